@@ -1,0 +1,11 @@
+# Every bench/*.cpp is one Google Benchmark program in build/bench/.
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+  file(GLOB GP_BENCH_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  foreach(f ${GP_BENCH_FILES})
+    get_filename_component(name ${f} NAME_WE)
+    add_executable(${name} ${f})
+    target_link_libraries(${name} PRIVATE game engine benchmark::benchmark gp_warnings)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  endforeach()
+endif()

@@ -1,0 +1,35 @@
+# One test executable per folder of tests/ that holds *_test.cpp files:
+# tests/engine/actions/*_test.cpp becomes engine_actions_tests.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB_RECURSE GP_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+set(GP_TEST_DIRS "")
+foreach(f ${GP_TEST_FILES})
+  get_filename_component(d ${f} DIRECTORY)
+  list(APPEND GP_TEST_DIRS ${d})
+endforeach()
+list(REMOVE_DUPLICATES GP_TEST_DIRS)
+
+file(GLOB_RECURSE GP_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(test_support STATIC ${GP_TEST_SUPPORT} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(test_support PUBLIC game engine GTest::gtest GTest::gmock PRIVATE gp_warnings)
+if(TARGET tool_support)
+  target_link_libraries(test_support PUBLIC tool_support)
+endif()
+
+foreach(d ${GP_TEST_DIRS})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${d})
+  string(REPLACE "/" "_" name "${rel}")
+  file(GLOB srcs CONFIGURE_DEPENDS ${d}/*_test.cpp)
+  add_executable(${name}_tests ${srcs})
+  target_link_libraries(${name}_tests PRIVATE test_support GTest::gtest_main gp_warnings)
+  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name}_tests PRIVATE
+    GP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GP_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name}_tests
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+    DISCOVERY_TIMEOUT 60)
+endforeach()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/base/Object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A picture in memory: RGBA8888 (bytes R, G, B, A), straight alpha, top row first.
+class Image : public Object {
+public:
+    static constexpr int kMaxSide = 8192; // larger pictures are refused (decompression bombs)
+
+    // A transparent picture of the given size; null for a size outside 1..kMaxSide.
+    static Ref<Image> create(int width, int height);
+    // Decodes PNG, JPEG or anything SDL_image reads. Null, with a log line, on failure.
+    static Ref<Image> load(const std::string& path);
+    static Ref<Image> decode(const uint8_t* data, size_t size);
+    // Writes PNG (with alpha) or JPEG, chosen by the path's extension; false with a log line on failure.
+    bool save(const std::string& path) const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    uint8_t* data() { return pixels_.data(); }
+    const uint8_t* data() const { return pixels_.data(); }
+    size_t byteLength() const { return pixels_.size(); }
+    // Bumped by whoever changes the pixels, so textures know when to refresh.
+    uint64_t revision() const { return revision_; }
+    void touch() { ++revision_; }
+
+    bool init(int width, int height);
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+    uint64_t revision_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/setup
+build=${GP_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DGP_WERROR=ON ${GP_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" ${GP_CTEST_ARGS:-}
