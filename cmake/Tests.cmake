@@ -2,6 +2,7 @@
 # tests/engine/actions/*_test.cpp becomes engine_actions_tests.
 find_package(GTest REQUIRED)
 include(GoogleTest)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 file(GLOB_RECURSE GP_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
 set(GP_TEST_DIRS "")
@@ -14,7 +15,7 @@ list(REMOVE_DUPLICATES GP_TEST_DIRS)
 file(GLOB_RECURSE GP_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(test_support STATIC ${GP_TEST_SUPPORT} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(test_support PUBLIC game engine GTest::gtest GTest::gmock PRIVATE gp_warnings)
+target_link_libraries(test_support PUBLIC game engine GTest::gtest GTest::gmock PkgConfig::HTTPLIB PRIVATE gp_warnings)
 if(TARGET tool_support)
   target_link_libraries(test_support PUBLIC tool_support)
 endif()
