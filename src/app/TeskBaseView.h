@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/input/Touch.h"
+#include "engine/scene/Node.h"
+
+// Base of every screen, panel, list icon and popup. A view builds itself in onRun() when it is
+// created (before it is added anywhere) and, once in the running scene, takes touches through a
+// swallowing listener ordered by its place in the drawing.
+class TeskBaseView : public engine::Node {
+public:
+    // Every view class is made like this: set-up runs at creation.
+    template <class T>
+    static engine::Ref<T> createView()
+    {
+        return engine::make<T>();
+    }
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    const char* typeName() const override { return "TeskBaseView"; }
+
+    virtual void onRun() {}
+    virtual bool onTouchBegan(const engine::Touch& touch) { return false; }
+    virtual void onTouchMoved(const engine::Touch& touch) {}
+    virtual void onTouchEnded(const engine::Touch& touch) {}
+    virtual void onTouchCancelled(const engine::Touch& touch) { onTouchEnded(touch); }
+
+    virtual engine::Node* getClickNode() const { return clickNode_; }
+    virtual void setClickNode(engine::Node* node) { clickNode_ = node; }
+    virtual engine::Node* getUINode() const { return uiNode_; }
+    virtual void setUINode(engine::Node* node) { uiNode_ = node; }
+    virtual engine::Node* getUIBgNode() const { return uiBgNode_; }
+    virtual void setUIBgNode(engine::Node* node) { uiBgNode_ = node; }
+
+    // Dims everything behind the view with the grey picture stretched over the window.
+    void onAddGrayLayer();
+    // True when `node` is present, visible, not fully transparent, inside visible ancestors, and
+    // `point` (window coordinates) lies in its bounding box, edges included.
+    bool getIsClickNode(engine::Node* node, engine::Vec2 point) const;
+
+    // Looks up a child of the view's layout by name; logs a missing child once per view.
+    engine::Node* findUI(const std::string& name) const;
+    engine::Node* findIn(engine::Node* parent, const std::string& name) const;
+
+protected:
+    engine::Ref<engine::TouchListener> makeTouchListener();
+    // Popups register with a fixed priority instead of their place in the drawing.
+    virtual bool usesFixedPriority() const { return false; }
+
+private:
+    engine::Node* clickNode_ = nullptr;
+    engine::Node* uiNode_ = nullptr;
+    engine::Node* uiBgNode_ = nullptr;
+    mutable std::vector<std::string> reportedMissing_;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+#include <functional>
+
+// The lowest layer: screens put their background layouts here. It also owns the back key,
+// which opens the exit dialog.
+class TeskBgLayer : public engine::Layer {
+public:
+    static TeskBgLayer* getInstance();
+    static void destroyInstance();
+    const char* typeName() const override { return "TeskBgLayer"; }
+
+    void onEnter() override;
+    virtual void onKeyReleased(int keyCode);
+
+    // Makes the exit dialog; the cross-promotion issue installs the real one.
+    using ExitDialogFactory = std::function<engine::Ref<engine::Node>()>;
+    static void setExitDialogFactory(ExitDialogFactory factory);
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/TeskBaseView.h"
+
+// Base of popups: their touch listener has the fixed priority -4, served before every view that
+// is ordered by the drawing, and is removed when the popup leaves the scene.
+class TeskUIView : public TeskBaseView {
+public:
+    static constexpr int32_t kTouchPriority = -4;
+
+    void onEnter() override;
+    void onExit() override;
+    const char* typeName() const override { return "TeskUIView"; }
+
+protected:
+    bool usesFixedPriority() const override { return true; }
+
+private:
+    engine::Ref<engine::TouchListener> listener_;
+};
