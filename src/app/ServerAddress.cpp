@@ -1,0 +1,31 @@
+#include "app/ServerAddress.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string& chosenBase()
+{
+    static std::string base;
+    return base;
+}
+
+std::string withoutTrailingSlashes(std::string url)
+{
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+} // namespace
+
+std::string ServerAddress::promoBase()
+{
+    if (!chosenBase().empty()) return chosenBase();
+    const char* env = std::getenv("GLIMMER_PROMO_URL");
+    if (env && *env) return withoutTrailingSlashes(env);
+    return "http://127.0.0.1:8765";
+}
+
+void ServerAddress::setPromoBase(const std::string& url) { chosenBase() = withoutTrailingSlashes(url); }
+
+std::string ServerAddress::promoUrl(const std::string& path) { return promoBase() + path; }

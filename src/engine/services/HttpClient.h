@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct HttpResponse {
+    bool ok = false;  // a 2xx answer whose body arrived in full
+    long status = 0;  // the HTTP status, 0 when no answer came
+    std::vector<uint8_t> body;
+    std::string error; // why it failed: "HTTP 404", "body too large", the transfer's own message
+    std::string tag;
+    std::string url;
+};
+
+// GET requests run on one worker thread; their completions run on the main thread inside the
+// frame step (through the director's queue), never during get() and never on the worker.
+// Only http and https are spoken, redirects included; at most 5 redirects are followed.
+// At most maxInFlight() requests are on the wire; the rest wait, in the order they were asked.
+// After shutdown() (and the destructor) no callback runs again; callbacks not yet run are dropped.
+class HttpClient {
+public:
+    using Callback = std::function<void(const HttpResponse&)>;
+
+    static constexpr std::chrono::milliseconds kDefaultConnectTimeout{10000};
+    static constexpr std::chrono::milliseconds kDefaultTimeout{30000};
+    static constexpr size_t kDefaultMaxBodySize = 16u << 20;
+    static constexpr int kDefaultMaxInFlight = 4;
+
+    // The process-wide client.
+    static HttpClient& get();
+
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    void get(const std::string& url, const std::string& tag, Callback done);
+
+    // These apply to requests asked for after the call.
+    void setConnectTimeout(std::chrono::milliseconds t) { connectTimeout_ = t; }
+    void setTimeout(std::chrono::milliseconds t) { timeout_ = t; }
+    void setMaxBodySize(size_t bytes) { maxBodySize_ = bytes; }
+    // Applies at once to requests still waiting.
+    void setMaxInFlight(int n);
+    int maxInFlight() const;
+
+    void shutdown();
+
+private:
+    struct Worker;
+
+    std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
+    std::chrono::milliseconds timeout_ = kDefaultTimeout;
+    size_t maxBodySize_ = kDefaultMaxBodySize;
+    std::unique_ptr<Worker> worker_;
+};
+
+} // namespace engine

@@ -1,0 +1,218 @@
+#include "engine/services/MixerAudio.h"
+
+#include "engine/base/Log.h"
+#include "engine/services/Files.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+const int kFirstChannels = 16;
+const int kMaxChannels = 256;
+
+} // namespace
+
+MixerAudio::MixerAudio()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log::warn("Audio", "no audio (%s); sound is off", SDL_GetError());
+        return;
+    }
+    subsystem_ = true;
+    // MIDI is not asked for: its loader only leaves a misleading error behind.
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log::warn("Audio", "cannot open the audio device (%s); sound is off", Mix_GetError());
+        return;
+    }
+    open_ = true;
+    channelIds_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+}
+
+MixerAudio::~MixerAudio()
+{
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& [path, m] : musics_) Mix_FreeMusic(m);
+        for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Music* MixerAudio::music(const std::string& path)
+{
+    auto it = musics_.find(path);
+    if (it != musics_.end()) return it->second;
+    Mix_Music* m = Mix_LoadMUS(path.c_str());
+    if (!m) {
+        log::warn("Audio", "cannot load music %s: %s", path.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    musics_[path] = m;
+    return m;
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& path)
+{
+    auto it = chunks_.find(path);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) {
+        log::warn("Audio", "cannot load effect %s: %s", path.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    chunks_[path] = c;
+    return c;
+}
+
+void MixerAudio::preloadMusic(const std::string& file)
+{
+    std::string path = Files::get().resolve(file);
+    if (!path.empty() && open_) music(path);
+}
+
+void MixerAudio::playMusic(const std::string& file, bool loop)
+{
+    std::string path = Files::get().resolve(file);
+    if (path.empty()) return;
+    if (open_) {
+        Mix_Music* m = music(path);
+        if (!m) return;
+        if (Mix_PlayMusic(m, loop ? -1 : 0) != 0) {
+            log::warn("Audio", "cannot play music %s: %s", path.c_str(), Mix_GetError());
+            return;
+        }
+    }
+    musicStarted_ = true;
+    musicLooping_ = loop;
+    musicPaused_ = false;
+}
+
+void MixerAudio::pauseMusic()
+{
+    if (open_) Mix_PauseMusic();
+    musicPaused_ = true;
+}
+
+void MixerAudio::resumeMusic()
+{
+    if (open_) Mix_ResumeMusic();
+    musicPaused_ = false;
+}
+
+void MixerAudio::stopMusic()
+{
+    if (open_) Mix_HaltMusic();
+    musicStarted_ = false;
+    musicPaused_ = false;
+}
+
+bool MixerAudio::isMusicPlaying() const
+{
+    if (!musicStarted_ || musicPaused_) return false;
+    // A track played once ends by itself; without a device there is no end to observe.
+    if (open_ && !musicLooping_) return Mix_PlayingMusic() != 0;
+    return true;
+}
+
+void MixerAudio::preloadEffect(const std::string& file)
+{
+    std::string path = Files::get().resolve(file);
+    if (!path.empty() && open_) chunk(path);
+}
+
+int MixerAudio::freeChannel()
+{
+    int count = static_cast<int>(channelIds_.size());
+    for (int ch = 0; ch < count; ++ch) {
+        if (!Mix_Playing(ch) && !Mix_Paused(ch)) return ch;
+    }
+    if (count >= kMaxChannels) return -1;
+    int grown = Mix_AllocateChannels(std::min(count * 2, kMaxChannels));
+    channelIds_.resize(static_cast<size_t>(grown), 0);
+    return grown > count ? count : -1;
+}
+
+int MixerAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain)
+{
+    std::string path = Files::get().resolve(file);
+    if (path.empty()) return 0;
+    if (pitch != 1.0f) log::debug("Audio", "pitch %g is not supported; played at 1", static_cast<double>(pitch));
+    if (!open_) return nextId_++;
+    Mix_Chunk* c = chunk(path);
+    if (!c) return 0;
+    int ch = freeChannel();
+    if (ch < 0) {
+        log::warn("Audio", "all %d channels busy; %s not played", kMaxChannels, path.c_str());
+        return 0;
+    }
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - pan)));
+    auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + pan)));
+    Mix_SetPanning(ch, left, right); // 255/255 removes the panning effect from a reused channel
+    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) {
+        log::warn("Audio", "cannot play effect %s: %s", path.c_str(), Mix_GetError());
+        return 0;
+    }
+    int id = nextId_++;
+    if (int old = channelIds_[static_cast<size_t>(ch)]) idChannels_.erase(old);
+    channelIds_[static_cast<size_t>(ch)] = id;
+    idChannels_[id] = ch;
+    return id;
+}
+
+int MixerAudio::channelOf(int id) const
+{
+    auto it = idChannels_.find(id);
+    if (it == idChannels_.end()) return -1;
+    int ch = it->second;
+    return Mix_Playing(ch) ? ch : -1;
+}
+
+void MixerAudio::stopEffect(int id)
+{
+    auto it = idChannels_.find(id);
+    if (it == idChannels_.end()) return;
+    int ch = it->second;
+    idChannels_.erase(it);
+    // The channel may have finished and been handed to a later play: only stop our own.
+    if (channelIds_[static_cast<size_t>(ch)] != id) return;
+    channelIds_[static_cast<size_t>(ch)] = 0;
+    Mix_HaltChannel(ch);
+}
+
+void MixerAudio::stopAllEffects()
+{
+    if (open_) Mix_HaltChannel(-1);
+    idChannels_.clear();
+    std::fill(channelIds_.begin(), channelIds_.end(), 0);
+}
+
+void MixerAudio::pauseAllEffects()
+{
+    if (open_) Mix_Pause(-1);
+}
+
+void MixerAudio::resumeAllEffects()
+{
+    if (open_) Mix_Resume(-1);
+}
+
+void MixerAudio::applyMute(bool muted)
+{
+    if (!open_) return;
+    Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+} // namespace engine
