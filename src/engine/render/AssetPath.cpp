@@ -1,0 +1,7 @@
+#include "engine/render/AssetPath.h"
+
+namespace engine {
+
+std::string resolveAssetPath(const std::string& name) { return name; }
+
+} // namespace engine

@@ -1,0 +1,171 @@
+#include "engine/render/Label.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/AssetPath.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace engine {
+
+namespace {
+
+const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+std::string fontOverride;
+std::map<int, TTF_Font*> fonts; // by pixel size; open for the process
+
+TTF_Font* fontOfSize(int size)
+{
+    auto it = fonts.find(size);
+    if (it != fonts.end()) return it->second;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        log::error("Label", "no text rendering: %s", TTF_GetError());
+        return nullptr;
+    }
+    std::string path = Label::fontFile();
+    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), size, 0);
+    if (!font) {
+        log::error("Label", "cannot open font %s: %s", path.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    fonts[size] = font;
+    return font;
+}
+
+int pixelSize(float fontSize) { return std::clamp(static_cast<int>(std::lround(fontSize)), 1, 1000); }
+
+Ref<Image> imageOfRows(SDL_Surface* s, int firstRow, int rows)
+{
+    Ref<Image> image = Image::create(s->w, rows);
+    if (!image) return nullptr;
+    const size_t row = static_cast<size_t>(s->w) * 4;
+    for (int y = 0; y < rows; ++y) {
+        std::memcpy(image->data() + row * static_cast<size_t>(y),
+                    static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(s->pitch) * static_cast<size_t>(firstRow + y),
+                    row);
+    }
+    return image;
+}
+
+} // namespace
+
+void Label::setFontFile(const std::string& path)
+{
+    fontOverride = path;
+    for (auto& [size, font] : fonts) TTF_CloseFont(font);
+    fonts.clear();
+}
+
+std::string Label::fontFile()
+{
+    if (!fontOverride.empty()) return resolveAssetPath(fontOverride);
+    if (const char* env = std::getenv("GP_FONT"); env && *env) return env;
+    return kDefaultFont;
+}
+
+Ref<Label> Label::create(const std::string& text, float fontSize, float width)
+{
+    return make<Label>(text, fontSize, width);
+}
+
+bool Label::init(const std::string& text, float fontSize, float width)
+{
+    setAnchorPoint({0.5f, 0.5f});
+    text_ = text;
+    fontSize_ = fontSize > 0 ? fontSize : 1;
+    width_ = std::max(0.0f, width);
+    if (!fontOfSize(pixelSize(fontSize_))) return false;
+    render();
+    return true;
+}
+
+void Label::setText(const std::string& text)
+{
+    if (text == text_) return;
+    text_ = text;
+    render();
+}
+
+void Label::setFontSize(float size)
+{
+    fontSize_ = size > 0 ? size : 1;
+    render();
+}
+
+void Label::setWidth(float width)
+{
+    width_ = std::max(0.0f, width);
+    render();
+}
+
+void Label::setAlignment(Align align)
+{
+    align_ = align;
+    render();
+}
+
+void Label::setAutoSize(bool on)
+{
+    autoSize_ = on;
+    render();
+}
+
+bool Label::render()
+{
+    strips_.clear();
+    textWidth_ = textHeight_ = 0;
+    TTF_Font* font = fontOfSize(pixelSize(fontSize_));
+    SDL_Surface* surface = nullptr;
+    if (font && !text_.empty()) {
+        TTF_SetFontWrappedAlign(font, align_ == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                      : align_ == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_LEFT);
+        surface = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255},
+                                                 static_cast<Uint32>(std::lround(width_)));
+        if (!surface) log::warn("Label", "cannot render \"%.40s\": %s", text_.c_str(), TTF_GetError());
+    }
+    if (surface) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (rgba) {
+            textWidth_ = static_cast<float>(rgba->w);
+            textHeight_ = static_cast<float>(rgba->h);
+            Renderer* r = Renderer::current();
+            int limit = std::min(r ? r->maxTextureSize() : 4096, Image::kMaxSide);
+            SDL_LockSurface(rgba);
+            for (int top = 0; top < rgba->h; top += limit) {
+                int rows = std::min(limit, rgba->h - top);
+                Ref<Image> image = imageOfRows(rgba, top, rows);
+                Ref<Texture> texture = image ? Texture::create(image) : nullptr;
+                if (texture) strips_.push_back({texture, static_cast<float>(top)});
+            }
+            SDL_UnlockSurface(rgba);
+            SDL_FreeSurface(rgba);
+        }
+    }
+    if (autoSize_) setContentSize({width_ > 0 ? width_ : textWidth_, textHeight_});
+    return !strips_.empty();
+}
+
+void Label::draw(Renderer& renderer, const Affine& world)
+{
+    if (strips_.empty()) return;
+    Size box = contentSize();
+    float alignFactor = align_ == Align::Center ? 0.5f : align_ == Align::Right ? 1.0f : 0.0f;
+    float x = (box.width - textWidth_) * alignFactor;
+    Color4 c = tintedColor(color(), opacity());
+    for (auto& strip : strips_) {
+        float h = static_cast<float>(strip.texture->height());
+        Rect quad{x, box.height - strip.top - h, static_cast<float>(strip.texture->width()), h};
+        renderer.drawQuad(strip.texture->handle(renderer), world, quad, {0, 0, 1, 1}, c, Blend::Normal);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+Renderer* currentRenderer = nullptr;
+uint64_t nextRendererId = 1;
+
+SDL_Color vertexColor(Color4 c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+} // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), id_(nextRendererId++)
+{
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl_, &info);
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    maxTextureSize_ = std::min(info.max_texture_width, info.max_texture_height);
+    if (maxTextureSize_ <= 0) maxTextureSize_ = 16384; // the software renderer reports no limit
+    premultipliedMode_ =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    levels_.push_back({nullptr, w, h, {}});
+    currentRenderer = this;
+    log::info("Renderer", "%s, largest texture %d", info.name ? info.name : "?", maxTextureSize_);
+}
+
+Renderer::~Renderer()
+{
+    if (currentRenderer == this) currentRenderer = nullptr;
+}
+
+Renderer* Renderer::current() { return currentRenderer; }
+
+void Renderer::limitTextureSize(int side)
+{
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl_, &info);
+    int hw = std::min(info.max_texture_width, info.max_texture_height);
+    if (hw <= 0) hw = 16384;
+    maxTextureSize_ = side > 0 ? std::min(side, hw) : hw;
+}
+
+void Renderer::beginFrame(Color4 clear)
+{
+    flush();
+    levels_.resize(1);
+    SDL_SetRenderTarget(sdl_, nullptr);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    levels_[0] = {nullptr, w, h, {}};
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(sdl_);
+    quads_ = batches_ = 0;
+}
+
+void Renderer::pushTarget(SDL_Texture* target, int width, int height)
+{
+    flush();
+    levels_.push_back({target, width, height, {}});
+    SDL_SetRenderTarget(sdl_, target);
+    applyClip();
+}
+
+void Renderer::popTarget()
+{
+    flush();
+    if (levels_.size() > 1) levels_.pop_back();
+    SDL_SetRenderTarget(sdl_, levels_.back().target);
+    applyClip();
+}
+
+Size Renderer::targetSize() const
+{
+    return {static_cast<float>(levels_.back().width), static_cast<float>(levels_.back().height)};
+}
+
+SDL_FPoint Renderer::toTarget(Vec2 p) const { return {p.x, static_cast<float>(levels_.back().height) - p.y}; }
+
+void Renderer::drawQuad(SDL_Texture* texture, const Affine& world, const Rect& local, const Rect& uv, Color4 color,
+                        Blend blend)
+{
+    if (!texture || color.a == 0) return;
+    if (texture != batchTexture_ || blend != batchBlend_) {
+        flush();
+        batchTexture_ = texture;
+        batchBlend_ = blend;
+    }
+    SDL_Color c = vertexColor(color);
+    // Pictures are stored top row first: the quad's bottom edge samples the picture's last row.
+    const Vec2 corners[4] = {{local.minX(), local.minY()},
+                             {local.maxX(), local.minY()},
+                             {local.maxX(), local.maxY()},
+                             {local.minX(), local.maxY()}};
+    const SDL_FPoint tex[4] = {
+        {uv.minX(), uv.maxY()}, {uv.maxX(), uv.maxY()}, {uv.maxX(), uv.minY()}, {uv.minX(), uv.minY()}};
+    int base = static_cast<int>(vertices_.size());
+    for (int i = 0; i < 4; ++i) vertices_.push_back({toTarget(world.apply(corners[i])), c, tex[i]});
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order) indices_.push_back(base + i);
+    ++quads_;
+}
+
+void Renderer::flush()
+{
+    if (vertices_.empty()) return;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (batchBlend_ == Blend::Additive) mode = SDL_BLENDMODE_ADD;
+    if (batchBlend_ == Blend::Premultiplied) mode = premultipliedMode_;
+    if (SDL_SetTextureBlendMode(batchTexture_, mode) != 0) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    vertices_.clear();
+    indices_.clear();
+    ++batches_;
+}
+
+void Renderer::pushClip(const Rect& world)
+{
+    flush();
+    Level& level = levels_.back();
+    Rect box = world;
+    float top = static_cast<float>(level.height) - box.maxY();
+    SDL_Rect r{static_cast<int>(std::floor(box.minX())), static_cast<int>(std::floor(top)), 0, 0};
+    r.w = static_cast<int>(std::ceil(box.maxX())) - r.x;
+    r.h = static_cast<int>(std::ceil(top + box.size.height)) - r.y;
+    if (!level.clips.empty()) {
+        SDL_Rect outer = level.clips.back(), both{};
+        if (!SDL_IntersectRect(&outer, &r, &both)) both = {0, 0, 0, 0};
+        r = both;
+    }
+    level.clips.push_back(r);
+    applyClip();
+}
+
+void Renderer::popClip()
+{
+    flush();
+    Level& level = levels_.back();
+    if (!level.clips.empty()) level.clips.pop_back();
+    applyClip();
+}
+
+void Renderer::applyClip()
+{
+    const Level& level = levels_.back();
+    if (level.clips.empty()) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+    } else if (level.clips.back().w <= 0 || level.clips.back().h <= 0) {
+        // SDL treats an empty clip as "no clip"; a one-pixel clip outside the target hides everything.
+        SDL_Rect nowhere{-2, -2, 1, 1};
+        SDL_RenderSetClipRect(sdl_, &nowhere);
+    } else {
+        SDL_RenderSetClipRect(sdl_, &level.clips.back());
+    }
+}
+
+} // namespace engine

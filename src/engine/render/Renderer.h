@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/base/Math.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// How a quad is combined with what is already drawn.
+enum class Blend {
+    Normal,        // straight-alpha source over the destination
+    Additive,      // source added on top (glows, sparks)
+    Premultiplied, // a picture whose colour is already multiplied by its alpha (off-screen targets)
+};
+
+// The one draw path: affine textured quads in the game's y-up space, turned into SDL's y-down
+// target pixels at the last moment. Quads with the same texture and blend are gathered and handed
+// to SDL_RenderGeometry in one call; anything that reads or switches the target flushes first.
+// Colour modulation of textures is never used (geometry ignores it): tint x opacity rides in the
+// vertex colours.
+class Renderer {
+public:
+    // Takes over an SDL renderer made by the window; does not destroy it.
+    explicit Renderer(SDL_Renderer* sdl);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The renderer of the running window, or null before a window exists.
+    static Renderer* current();
+
+    SDL_Renderer* sdl() const { return sdl_; }
+    // Each renderer gets a new id, so textures notice that their handle belongs to a dead one.
+    uint64_t id() const { return id_; }
+    bool isSoftware() const { return software_; }
+    // The largest texture side this renderer takes (can be lowered for tests of the splitting code).
+    int maxTextureSize() const { return maxTextureSize_; }
+    void limitTextureSize(int side);
+
+    // Starts drawing into the window's back buffer, cleared to the colour.
+    void beginFrame(Color4 clear);
+    // Redirects drawing into a target texture of w x h pixels; pop restores the previous target.
+    void pushTarget(SDL_Texture* target, int width, int height);
+    void popTarget();
+    Size targetSize() const;
+
+    // Draws the node-space rectangle `local` through `world`, sampling the texture's
+    // normalised rectangle `uv` (0,0 = top-left of the picture).
+    void drawQuad(SDL_Texture* texture, const Affine& world, const Rect& local, const Rect& uv, Color4 color,
+                  Blend blend);
+    // Limits drawing to the bounding box of the world-space rectangle (intersected with any outer clip).
+    void pushClip(const Rect& world);
+    void popClip();
+
+    // Hands gathered quads to SDL.
+    void flush();
+    // Quads and SDL geometry calls since the last beginFrame (for the stats and the benchmark).
+    uint64_t quadCount() const { return quads_; }
+    uint64_t batchCount() const { return batches_; }
+
+private:
+    struct Level {
+        SDL_Texture* target = nullptr;
+        int width = 0, height = 0;
+        std::vector<SDL_Rect> clips;
+    };
+    void applyClip();
+    SDL_FPoint toTarget(Vec2 p) const;
+
+    SDL_Renderer* sdl_;
+    uint64_t id_;
+    bool software_ = false;
+    int maxTextureSize_ = 0;
+    SDL_BlendMode premultipliedMode_;
+    std::vector<Level> levels_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    Blend batchBlend_ = Blend::Normal;
+    uint64_t quads_ = 0, batches_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,84 @@
+#include "engine/render/Texture.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+Ref<Texture> Texture::create(Image* image) { return make<Texture>(image); }
+
+bool Texture::init(Image* image)
+{
+    if (!image || image->width() < 1 || image->height() < 1) {
+        log::error("Texture", "no picture to make a texture from");
+        return false;
+    }
+    image_ = image;
+    width_ = image->width();
+    height_ = image->height();
+    if (Renderer* r = Renderer::current()) {
+        if (width_ > r->maxTextureSize() || height_ > r->maxTextureSize()) {
+            log::error("Texture", "refused a %dx%d picture: the renderer takes at most %d pixels a side", width_,
+                       height_, r->maxTextureSize());
+            return false;
+        }
+        return upload(*r);
+    }
+    return true;
+}
+
+Texture::~Texture() { drop(); }
+
+void Texture::drop()
+{
+    // A handle of a renderer that is gone was freed with it.
+    Renderer* r = Renderer::current();
+    if (sdl_ && r && r->id() == rendererId_) SDL_DestroyTexture(sdl_);
+    sdl_ = nullptr;
+    rendererId_ = 0;
+}
+
+bool Texture::upload(Renderer& renderer)
+{
+    drop();
+    sdl_ = SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    if (!sdl_) {
+        if (!failed_) log::error("Texture", "cannot make a %dx%d texture: %s", width_, height_, SDL_GetError());
+        failed_ = true;
+        return false;
+    }
+    rendererId_ = renderer.id();
+    SDL_SetTextureScaleMode(sdl_, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(sdl_, nullptr, image_->data(), width_ * 4);
+    return true;
+}
+
+bool Texture::update(Image* image)
+{
+    if (!image || image->width() != width_ || image->height() != height_) {
+        log::error("Texture", "update needs a %dx%d picture", width_, height_);
+        return false;
+    }
+    image_ = image;
+    Renderer* r = Renderer::current();
+    if (sdl_ && r && r->id() == rendererId_) {
+        r->flush(); // quads already gathered must still show the old pixels
+        SDL_UpdateTexture(sdl_, nullptr, image_->data(), width_ * 4);
+    }
+    return true;
+}
+
+SDL_Texture* Texture::handle(Renderer& renderer)
+{
+    if (sdl_ && rendererId_ == renderer.id()) return sdl_;
+    if (sdl_) sdl_ = nullptr; // belonged to a renderer that is gone
+    if (failed_ || width_ > renderer.maxTextureSize() || height_ > renderer.maxTextureSize()) {
+        if (!failed_) log::error("Texture", "a %dx%d picture is too large for this renderer", width_, height_);
+        failed_ = true;
+        return nullptr;
+    }
+    return upload(renderer) ? sdl_ : nullptr;
+}
+
+} // namespace engine

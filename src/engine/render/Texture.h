@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/base/Object.h"
+#include "engine/render/Image.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace engine {
+
+class Renderer;
+
+// A picture on the GPU. It keeps the image it was made from, so it can be made before any window
+// exists (uploaded on the first draw) and uploaded again when the renderer is replaced.
+class Texture : public Object {
+public:
+    // Null, with a log line, for a missing image or one larger than the renderer takes.
+    static Ref<Texture> create(Image* image);
+    // Replaces the pixels with an image of the same size (a repainted canvas); false otherwise.
+    bool update(Image* image);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Image* image() const { return image_.get(); }
+
+    // The SDL texture for this renderer, uploading first when needed; null when the upload fails.
+    SDL_Texture* handle(Renderer& renderer);
+
+    bool init(Image* image);
+    ~Texture() override;
+
+private:
+    bool upload(Renderer& renderer);
+    void drop();
+
+    Ref<Image> image_;
+    int width_ = 0, height_ = 0;
+    SDL_Texture* sdl_ = nullptr;
+    uint64_t rendererId_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/AssetPath.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+TextureCache& TextureCache::get()
+{
+    static TextureCache* cache = new TextureCache(); // lives for the process, like the director
+    return *cache;
+}
+
+TextureCache::TextureCache()
+{
+    Director::get().addPurgeHook([this] { purgeUnused(); });
+}
+
+Ref<Texture> TextureCache::load(const std::string& name)
+{
+    if (name.empty()) {
+        log::error("TextureCache", "no picture name given");
+        return nullptr;
+    }
+    std::string path = resolveAssetPath(name);
+    auto it = textures_.find(path);
+    if (it != textures_.end()) return it->second;
+    Ref<Image> image = Image::load(path);
+    if (!image) {
+        log::error("TextureCache", "missing or bad picture \"%s\"", name.c_str());
+        return nullptr;
+    }
+    Ref<Texture> texture = Texture::create(image);
+    if (texture) textures_[path] = texture;
+    return texture;
+}
+
+void TextureCache::purgeUnused()
+{
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->refCount() == 1) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::clear() { textures_.clear(); }
+
+} // namespace engine

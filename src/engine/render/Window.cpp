@@ -1,0 +1,193 @@
+#include "engine/render/Window.h"
+
+#include "engine/base/Log.h"
+#include "engine/input/Listener.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+Window* currentWindow = nullptr;
+
+void askForGlContext()
+{
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+} // namespace
+
+Ref<Window> Window::create(const Options& options) { return make<Window>(options); }
+
+Window* Window::current() { return currentWindow; }
+
+bool Window::init(const Options& options)
+{
+    headless_ = options.headless;
+    if (headless_ && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::error("Window", "no video: %s", SDL_GetError());
+        return false;
+    }
+    askForGlContext();
+    Uint32 shown = headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    bool gl = !options.softwareRenderer;
+    if (gl) {
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, shown | SDL_WINDOW_OPENGL);
+        if (window_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!sdlRenderer_) {
+            log::warn("Window", "no GL renderer (%s); falling back to software", SDL_GetError());
+            if (window_) SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+    }
+    if (!sdlRenderer_) {
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, shown);
+        if (!window_) {
+            log::error("Window", "cannot open a %dx%d window: %s", options.width, options.height, SDL_GetError());
+            return false;
+        }
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!sdlRenderer_) {
+            log::error("Window", "no renderer at all: %s", SDL_GetError());
+            return false;
+        }
+    }
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    currentWindow = this;
+
+    Director& director = Director::get();
+    director.setWindowSize(size());
+    director.setDrawer([this](Scene& scene) { drawFrame(scene); });
+    director.setDrawEveryFrame(!headless_ || options.drawEveryFrame);
+    return true;
+}
+
+Window::~Window()
+{
+    if (currentWindow == this) {
+        currentWindow = nullptr;
+        Director::get().setDrawer(nullptr);
+        RenderTarget::failPendingSaves();
+    }
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+Size Window::size() const
+{
+    int w = 0, h = 0;
+    if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::drawFrame(Scene& scene)
+{
+    renderer_->beginFrame(clear_);
+    scene.visit(*renderer_, Affine::identity());
+    renderer_->flush();
+    RenderTarget::writePendingSaves(*renderer_);
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+bool Window::screenshot(const std::string& path)
+{
+    Scene* scene = Director::get().runningScene();
+    renderer_->beginFrame(clear_);
+    if (scene) scene->visit(*renderer_, Affine::identity());
+    renderer_->flush();
+    Size s = size();
+    Ref<Image> image = Image::create(static_cast<int>(s.width), static_cast<int>(s.height));
+    if (!image) return false;
+    if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->data(), image->width() * 4) != 0) {
+        log::error("Window", "cannot read the frame for %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    // The window is opaque; some backends leave odd alpha values in the back buffer.
+    for (size_t i = 3; i < image->byteLength(); i += 4) image->data()[i] = 255;
+    RenderTarget::writePendingSaves(*renderer_);
+    SDL_RenderPresent(sdlRenderer_);
+    return image->save(path);
+}
+
+bool Window::pumpEvents()
+{
+    Director& director = Director::get();
+    InputDispatcher& input = director.input();
+    Size out = size();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float sx = ww > 0 ? out.width / static_cast<float>(ww) : 1, sy = wh > 0 ? out.height / static_cast<float>(wh) : 1;
+    auto at = [&](int x, int y) { return Vec2{static_cast<float>(x) * sx, out.height - static_cast<float>(y) * sy}; };
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            open = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                mouseDown_ = true;
+                input.touchDown(0, at(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) input.touchMove(0, at(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                input.touchUp(0, at(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                input.keyDown(keys::kBack);
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.keyUp(keys::kBack);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) director.setWindowSize(size());
+            break;
+        default:
+            break;
+        }
+    }
+    return open;
+}
+
+void Window::runLoop()
+{
+    Director& director = Director::get();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (pumpEvents()) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(static_cast<double>(now - last) / freq);
+        last = now;
+        if (dt > 0.25f) dt = director.frameInterval(); // after a stall (debugger, suspend) do not jump
+        director.step(dt);
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        double wait = director.frameInterval() - spent;
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/base/Math.h"
+#include "engine/base/Object.h"
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Scene;
+
+// The SDL window and its renderer. Making one installs the director's drawer and sets the
+// director's window size. Headless windows are hidden (the offscreen video driver unless the
+// environment names another) and draw only the frames something asks for.
+class Window : public Object {
+public:
+    struct Options {
+        std::string title = "GlimmerParlour";
+        int width = 768;
+        int height = 1024;
+        bool headless = false;
+        bool softwareRenderer = false; // skip GL (the fallback when GL cannot be had)
+        bool drawEveryFrame = false;   // headless only: draw every step instead of on request
+    };
+
+    // Null, with a log line, when SDL cannot give a window or a renderer.
+    static Ref<Window> create(const Options& options);
+    // The window made last and still alive.
+    static Window* current();
+
+    Renderer& renderer() { return *renderer_; }
+    Size size() const;
+    bool isHeadless() const { return headless_; }
+    void setClearColor(Color4 c) { clear_ = c; }
+    // On-screen statistics; they draw nothing yet, the game only switches them off.
+    void setStatsShown(bool shown) { statsShown_ = shown; }
+    bool statsShown() const { return statsShown_; }
+
+    // Draws one frame of the running scene now (also writes queued target saves) and presents it.
+    void drawFrame(Scene& scene);
+    // Draws the running scene and writes it as a PNG; false with a log line on failure.
+    bool screenshot(const std::string& path);
+
+    // Feeds SDL's events to the director: the mouse as touch 0 (y up), Escape and the phone's
+    // back button as the back key. False once the window is asked to close.
+    bool pumpEvents();
+    // Real-time loop for windowed runs: events, one step of the elapsed time, until closed.
+    void runLoop();
+
+    bool init(const Options& options);
+    ~Window() override;
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    bool headless_ = false;
+    bool statsShown_ = false;
+    bool mouseDown_ = false;
+    Color4 clear_{0, 0, 0, 255};
+};
+
+} // namespace engine
