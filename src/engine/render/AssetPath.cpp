@@ -1,7 +1,9 @@
 #include "engine/render/AssetPath.h"
 
+#include "engine/services/Files.h"
+
 namespace engine {
 
-std::string resolveAssetPath(const std::string& name) { return name; }
+std::string resolveAssetPath(const std::string& name) { return Files::get().resolve(name); }
 
 } // namespace engine

@@ -4,8 +4,8 @@
 
 namespace engine {
 
-// The file a picture, font or particle name stands for, through the asset search paths.
-// Returns the name itself when nothing better is known, so a plain path always works.
+// The file a picture, font or particle name stands for, through the asset search paths;
+// "" (after the search's own log line) when there is none.
 std::string resolveAssetPath(const std::string& name);
 
 } // namespace engine

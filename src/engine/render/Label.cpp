@@ -65,7 +65,10 @@ void Label::setFontFile(const std::string& path)
 
 std::string Label::fontFile()
 {
-    if (!fontOverride.empty()) return resolveAssetPath(fontOverride);
+    if (!fontOverride.empty()) {
+        std::string path = resolveAssetPath(fontOverride);
+        return path.empty() ? fontOverride : path;
+    }
     if (const char* env = std::getenv("GP_FONT"); env && *env) return env;
     return kDefaultFont;
 }

@@ -24,6 +24,10 @@ Ref<Texture> TextureCache::load(const std::string& name)
         return nullptr;
     }
     std::string path = resolveAssetPath(name);
+    if (path.empty()) {
+        log::error("TextureCache", "missing picture \"%s\"", name.c_str());
+        return nullptr;
+    }
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
     Ref<Image> image = Image::load(path);
