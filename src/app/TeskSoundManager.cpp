@@ -1,0 +1,84 @@
+#include "app/TeskSoundManager.h"
+
+#include "engine/services/Audio.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+TeskSoundManager*& instance()
+{
+    static TeskSoundManager* manager = nullptr;
+    return manager;
+}
+
+engine::Audio& audio() { return engine::Audio::get(); }
+
+} // namespace
+
+TeskSoundManager* TeskSoundManager::getInstance()
+{
+    auto& manager = instance();
+    if (!manager) manager = new TeskSoundManager();
+    return manager;
+}
+
+void TeskSoundManager::destroyInstance()
+{
+    delete instance();
+    instance() = nullptr;
+}
+
+void TeskSoundManager::onPlaySound()
+{
+    SoundOn = true;
+    audio().resumeMusic();
+}
+
+void TeskSoundManager::onStopSound()
+{
+    SoundOn = false;
+    audio().stopAllEffects();
+    loopList_.clear();
+    audio().pauseMusic();
+}
+
+void TeskSoundManager::onPlayEffect(const std::string& file)
+{
+    if (SoundOn) audio().playEffect(file);
+}
+
+void TeskSoundManager::onPreloadEffect(const std::string& file) { audio().preloadEffect(file); }
+
+void TeskSoundManager::onPlayBgSound(const std::string& file)
+{
+    audio().playMusic(file, true);
+    // Stopped rather than paused, so switching sound on later does not bring this track back.
+    if (!SoundOn) audio().stopMusic();
+}
+
+void TeskSoundManager::onPlayLoopEffect(const std::string& file)
+{
+    if (!SoundOn) return;
+    int id = audio().playEffect(file, true);
+    loopList_.push_back({file, static_cast<uint32_t>(id)});
+}
+
+void TeskSoundManager::onStopLoopEffect(const std::string& file)
+{
+    if (!SoundOn) return;
+    auto it =
+        std::find_if(loopList_.begin(), loopList_.end(), [&](const LOOPEFFECT& e) { return e.name == file; });
+    if (it == loopList_.end()) return;
+    audio().stopEffect(static_cast<int>(it->id));
+    loopList_.erase(it);
+}
+
+void TeskSoundManager::onRandomEffect()
+{
+    int r = std::rand();
+    if (r % 3 == 0 || r % 3 == 1) return;
+    int r2 = std::rand();
+    onPlayEffect("dialog" + std::to_string(r2 % 4 + 1) + ".mp3");
+}
