@@ -1,0 +1,214 @@
+#include "engine/render/Label.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "support/RenderFixture.h"
+
+#include <optional>
+
+using namespace engine;
+using gptest::describe;
+
+namespace {
+constexpr Color4 kGreen{0, 255, 0, 255}, kClear{0, 0, 0, 0}, kWhite{255, 255, 255, 255};
+
+// Steps frames until the save has reported, at most a few.
+std::optional<bool> stepUntilSaved(std::optional<bool>& result)
+{
+    for (int i = 0; i < 3 && !result; ++i) Director::get().advance(1);
+    return result;
+}
+} // namespace
+
+using Target = gptest::RenderFixture;
+
+// The nail drawing view captures the whole window, puts the picture's anchor on the nail's centre,
+// sets the content size to the nail's size, and a later scene stretches that onto a nail place.
+TEST_F(Target, CaptureAnchoredOnANailLandsOnItsPlace)
+{
+    const int W = 200, H = 100;
+    Ref<Sprite> nail = Sprite::createFromImage(solidImage(20, 30, kGreen));
+    nail->setPosition(150, 60);
+    Ref<RenderTarget> capture = RenderTarget::create(W, H);
+    capture->begin();
+    capture->draw(nail);
+    capture->end();
+    capture->setAnchorPoint({150.0f / W, 60.0f / H});
+    capture->setContentSize({20, 30});
+
+    Ref<Node> place = Node::create();
+    place->setContentSize({40, 60});
+    place->setAnchorPoint({0.5f, 0.5f});
+    place->setPosition(50, 50);
+    place->addChild(capture);
+    capture->setPosition(20, 30);
+    capture->setScale(40.0f / 20, 60.0f / 30);
+
+    Ref<Image> out = renderToImage(place, 100, 100);
+    for (auto [x, y] : {std::pair{32, 22}, {68, 78}, {50, 50}, {31, 50}})
+        EXPECT_TRUE(near(pixelAt(*out, x, y), kGreen)) << x << "," << y << " " << describe(pixelAt(*out, x, y));
+    for (auto [x, y] : {std::pair{28, 50}, {50, 82}, {72, 50}, {50, 18}})
+        EXPECT_TRUE(near(pixelAt(*out, x, y), kClear)) << x << "," << y << " " << describe(pixelAt(*out, x, y));
+    EXPECT_EQ(capture->boundingBox().size, Size(40, 60));
+}
+
+TEST_F(Target, HalfTransparentPicturesKeepTheirColourWhenShown)
+{
+    Ref<Sprite> glass = Sprite::createFromImage(solidImage(10, 10, {0, 0, 255, 128}));
+    glass->setPosition(5, 5);
+    Ref<RenderTarget> inner = RenderTarget::create(10, 10);
+    inner->begin();
+    inner->draw(glass);
+    inner->end();
+    Ref<Image> straight = inner->readPixels();
+    EXPECT_TRUE(near(pixelAt(*straight, 5, 5), {0, 0, 255, 128}, 2)) << describe(pixelAt(*straight, 5, 5));
+
+    // Shown over white it must look like the sprite drawn straight over white, not darker.
+    Ref<Node> root = Node::create();
+    Ref<Sprite> paper = Sprite::createFromImage(solidImage(20, 10, kWhite));
+    paper->setPosition(10, 5);
+    root->addChild(paper);
+    inner->setPosition(5, 5);
+    root->addChild(inner);
+    Ref<Sprite> direct = Sprite::createFromImage(solidImage(10, 10, {0, 0, 255, 128}));
+    direct->setPosition(15, 5);
+    root->addChild(direct);
+    Ref<Image> out = renderToImage(root, 20, 10);
+    Color4 viaTarget = pixelAt(*out, 5, 5), viaSprite = pixelAt(*out, 15, 5);
+    EXPECT_TRUE(near(viaTarget, viaSprite, 2)) << describe(viaTarget) << " vs " << describe(viaSprite);
+    EXPECT_TRUE(near(viaTarget, {127, 127, 255, 255}, 3)) << describe(viaTarget);
+
+    // Half opacity on the target halves its contribution, again without darkening.
+    inner->setOpacity(128);
+    direct->setOpacity(128);
+    out = renderToImage(root, 20, 10);
+    EXPECT_TRUE(near(pixelAt(*out, 5, 5), pixelAt(*out, 15, 5), 3))
+        << describe(pixelAt(*out, 5, 5)) << " vs " << describe(pixelAt(*out, 15, 5));
+}
+
+TEST_F(Target, SavedPngReadsBackEqualWithAlpha)
+{
+    Ref<Scene> scene = Scene::create();
+    Director::get().runScene(scene);
+    Ref<RenderTarget> target = RenderTarget::create(16, 8);
+    Ref<Sprite> a = Sprite::createFromImage(solidImage(8, 8, {200, 100, 50, 128}));
+    a->setPosition(4, 4);
+    Ref<Sprite> b = Sprite::createFromImage(solidImage(8, 8, {10, 20, 30, 255}));
+    b->setPosition(12, 4);
+    target->begin();
+    target->draw(a);
+    target->draw(b);
+    target->end();
+
+    std::optional<bool> result;
+    std::string written;
+    std::string path = tempDir() + "/shot.png";
+    uint64_t drawnBefore = Director::get().framesDrawn();
+    target->saveToFile(path, [&](bool ok, std::string p) { result = ok, written = p; });
+    EXPECT_FALSE(result) << "written at once instead of with the next frame";
+    ASSERT_TRUE(stepUntilSaved(result));
+    EXPECT_TRUE(*result);
+    EXPECT_EQ(written, path);
+    EXPECT_GT(Director::get().framesDrawn(), drawnBefore); // the save asked for a frame although headless
+
+    Ref<Image> back = Image::load(path);
+    Ref<Image> pixels = target->readPixels();
+    ASSERT_TRUE(back && pixels);
+    ASSERT_EQ(back->byteLength(), pixels->byteLength());
+    EXPECT_EQ(0, memcmp(back->data(), pixels->data(), back->byteLength()));
+    EXPECT_TRUE(near(pixelAt(*back, 4, 4), {200, 100, 50, 128}, 2)) << describe(pixelAt(*back, 4, 4));
+    EXPECT_TRUE(near(pixelAt(*back, 12, 4), {10, 20, 30, 255}, 1));
+}
+
+TEST_F(Target, SaveFailuresAreReported)
+{
+    Ref<Scene> scene = Scene::create();
+    Director::get().runScene(scene);
+    Ref<RenderTarget> target = RenderTarget::create(4, 4);
+    for (std::string path : {tempDir() + "/no/such/dir/x.png", tempDir() + "/x.bmpx"}) {
+        std::optional<bool> result;
+        target->saveToFile(path, [&](bool ok, std::string) { result = ok; });
+        ASSERT_TRUE(stepUntilSaved(result)) << path;
+        EXPECT_FALSE(*result) << path;
+    }
+    std::optional<bool> jpeg;
+    target->saveToFile(tempDir() + "/x.jpg", [&](bool ok, std::string) { jpeg = ok; });
+    ASSERT_TRUE(stepUntilSaved(jpeg));
+    EXPECT_TRUE(*jpeg);
+}
+
+TEST_F(Target, BadSizesAreRefusedAndBeginKeepsContent)
+{
+    EXPECT_FALSE(RenderTarget::create(0, 10));
+    EXPECT_FALSE(RenderTarget::create(10, Image::kMaxSide + 1));
+    window().renderer().limitTextureSize(32);
+    EXPECT_FALSE(RenderTarget::create(33, 8));
+    window().renderer().limitTextureSize(0);
+
+    Ref<RenderTarget> t = RenderTarget::create(8, 8);
+    EXPECT_TRUE(near(pixelAt(*t->readPixels(), 3, 3), kClear)); // starts transparent
+    t->beginWithClear({255, 0, 0, 255});
+    t->end();
+    Ref<Sprite> dot = Sprite::createFromImage(solidImage(2, 2, kGreen));
+    dot->setPosition(1, 1);
+    t->begin();
+    t->draw(dot);
+    t->end();
+    Ref<Image> out = t->readPixels();
+    EXPECT_TRUE(near(pixelAt(*out, 0, 0), kGreen));
+    EXPECT_TRUE(near(pixelAt(*out, 5, 5), {255, 0, 0, 255}));
+    t->draw(dot); // outside begin/end: ignored with a log line
+    EXPECT_TRUE(logged("outside begin"));
+}
+
+TEST_F(Target, WrappedLabelGrowsDownAndCjkRenders)
+{
+    Ref<Label> line = Label::create("one two three four five six seven eight", 24);
+    ASSERT_TRUE(line);
+    float oneLine = line->renderedHeight();
+    EXPECT_GT(oneLine, 20);
+    Ref<Label> wrapped = Label::create("one two three four five six seven eight", 24, 120);
+    EXPECT_GT(wrapped->renderedHeight(), oneLine * 2.5f);
+    EXPECT_EQ(wrapped->contentSize().width, 120);
+    EXPECT_EQ(wrapped->contentSize().height, wrapped->renderedHeight());
+    wrapped->setWidth(0);
+    EXPECT_EQ(wrapped->renderedHeight(), oneLine);
+
+    // CJK without spaces wraps too, and mixed with Latin it draws real glyphs.
+    Ref<Label> cjk = Label::create("隐私政策 Privacy 隐私政策隐私政策隐私政策隐私政策", 24, 150);
+    EXPECT_GT(cjk->renderedHeight(), oneLine * 1.5f);
+    cjk->setAnchorPoint({0, 0});
+    cjk->setColor({255, 0, 0});
+    Ref<Image> out = renderToImage(cjk, 150, static_cast<int>(cjk->renderedHeight()));
+    int red = 0;
+    for (size_t i = 0; i < out->byteLength(); i += 4) red += out->data()[i + 3] > 128 && out->data()[i] > 200;
+    EXPECT_GT(red, 200);
+    EXPECT_STREQ(cjk->typeName(), "Label");
+    EXPECT_EQ(Label::create("", 20)->renderedHeight(), 0);
+}
+
+TEST_F(Target, LabelTallerThanTheLargestTextureIsSplit)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + "\n";
+    window().renderer().limitTextureSize(256);
+    Ref<Label> tall = Label::create(text, 20, 200);
+    window().renderer().limitTextureSize(0);
+    ASSERT_TRUE(tall);
+    EXPECT_GT(tall->renderedHeight(), 256 * 3);
+    EXPECT_GE(tall->stripCount(), 4u);
+    tall->setAnchorPoint({0, 0});
+    int h = static_cast<int>(tall->renderedHeight());
+    Ref<Image> out = renderToImage(tall, 200, h);
+    // Ink near the bottom (the last strip) and near the top (the first).
+    auto inkInRows = [&](int y0, int y1) {
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 200; ++x) ink += pixelAt(*out, x, y).a > 100;
+        return ink;
+    };
+    EXPECT_GT(inkInRows(0, 40), 20);
+    EXPECT_GT(inkInRows(h - 40, h), 20);
+}
