@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/Listener.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Node.h"
 

@@ -15,7 +15,4 @@ public:
     void onEnter() override;
     virtual void onKeyReleased(int keyCode);
 
-    // Makes the exit dialog; the cross-promotion issue installs the real one.
-    using ExitDialogFactory = std::function<engine::Ref<engine::Node>()>;
-    static void setExitDialogFactory(ExitDialogFactory factory);
 };

@@ -34,9 +34,6 @@ public:
     engine::ImageButton* button(const std::string& name) const;
     engine::Node* moreGamesButton() const { return moreGames_; }
 
-    // Makes the more-games button; the cross-promotion issue installs the real one.
-    using MoreGamesFactory = std::function<engine::Ref<engine::Node>()>;
-    static void setMoreGamesFactory(MoreGamesFactory factory);
 
 private:
     void placeButtons();

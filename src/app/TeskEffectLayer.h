@@ -53,19 +53,16 @@ public:
     void removeClickHead();
     void addScreenStar();
 
-    engine::Node* getInstructHead() const { return instructHead_; }
-    engine::Node* getClickHead() const { return clickHead_; }
+    engine::Node* getInstructHead() const { return instructHead_.get(); }
+    engine::Node* getClickHead() const { return clickHead_.get(); }
 
-    // Opens the screenshot view; the show scene's issue installs it.
-    using PrintScreenFactory = std::function<engine::Ref<engine::Node>()>;
-    static void setPrintScreenFactory(PrintScreenFactory factory);
 
 private:
     void update(float dt);
     bool onTouchBegan(const engine::Touch& touch);
 
     bool isScreenStar_ = false;
-    engine::Node* instructHead_ = nullptr; // children of this layer
-    engine::Node* clickHead_ = nullptr;
+    engine::Ref<engine::Node> instructHead_; // held, so a hand removed by anyone stays valid to forget
+    engine::Ref<engine::Node> clickHead_;
     engine::Ref<engine::TouchListener> listener_;
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+#include <functional>
+
+// The features of the cross-promotion, privacy-policy and show issues plug into the shell here.
+// An empty slot means the feature is not in this build: the shell then adds nothing and logs once.
+struct ShellPlugins {
+    using Factory = std::function<engine::Ref<engine::Node>()>;
+
+    std::function<void()> startCatalogueRequests; // the three catalogue requests at launch
+    std::function<void()> requestPolicy;          // the privacy-policy request on the first home entry
+    std::function<bool()> appSelfType;            // the catalogue's "self_type" flag (store link choice)
+    Factory makeExitDialog;                       // the back key's dialog, named "tuichu_view"
+    Factory makePolicyViewer;                     // the privacy-policy viewer over everything
+    Factory makeBarMoreGames;                     // the button bar's more-games button
+    Factory makeHomeMoreGames;                    // the home screen's more-games cluster
+    Factory makeHomePolicyEntry;                  // the home screen's privacy-policy button
+    Factory makePrintScreen;                      // the screenshot view of the save button
+
+    static ShellPlugins& get();
+    // Runs a factory if it is set; logs the missing feature once otherwise.
+    static engine::Ref<engine::Node> make(const Factory& factory, const char* feature);
+};

@@ -1,0 +1,82 @@
+#include "app/TeskBaseView.h"
+
+#include "app/TeskScreenManager.h"
+#include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+
+#include <algorithm>
+
+using namespace engine;
+
+bool TeskBaseView::init()
+{
+    onRun();
+    return true;
+}
+
+Ref<TouchListener> TeskBaseView::makeTouchListener()
+{
+    Ref<TouchListener> listener = TouchListener::create();
+    listener->swallowTouches = true;
+    // A handler may remove the view from its parent: hold it until the handler returns.
+    // The listener leaves the dispatcher when the view leaves the scene, so `this` is live here.
+    listener->onBegan = [this](const Touch& t) {
+        Ref<Node> keep(this);
+        return onTouchBegan(t);
+    };
+    listener->onMoved = [this](const Touch& t) {
+        Ref<Node> keep(this);
+        onTouchMoved(t);
+    };
+    listener->onEnded = [this](const Touch& t) {
+        Ref<Node> keep(this);
+        onTouchEnded(t);
+    };
+    listener->onCancelled = [this](const Touch& t) {
+        Ref<Node> keep(this);
+        onTouchCancelled(t);
+    };
+    return listener;
+}
+
+void TeskBaseView::onEnter()
+{
+    Node::onEnter();
+    if (!usesFixedPriority()) Director::get().input().addTouchListener(makeTouchListener(), this);
+}
+
+void TeskBaseView::onExit() { Node::onExit(); }
+
+void TeskBaseView::onAddGrayLayer()
+{
+    Ref<Sprite> grey = Sprite::create("common/hui.png");
+    if (!grey) return;
+    Size win = Director::get().windowSize();
+    addChild(grey);
+    grey->setPosition(win.width * 0.5f, win.height * 0.5f);
+    Size pic = grey->contentSize();
+    if (pic.width > 0 && pic.height > 0) grey->setScale(win.width / pic.width, win.height / pic.height);
+}
+
+bool TeskBaseView::getIsClickNode(Node* node, Vec2 point) const
+{
+    if (!node) return false;
+    if (!node->isVisible()) return false;
+    if (node->opacity() == 0) return false;
+    if (!TeskScreenManager::getScreenNodeVisible(node)) return false;
+    Vec2 local = node->parent() ? node->parent()->toLocal(point) : point;
+    return node->boundingBox().contains(local);
+}
+
+Node* TeskBaseView::findIn(Node* parent, const std::string& name) const
+{
+    Node* found = parent ? parent->childByName(name) : nullptr;
+    if (!found && std::find(reportedMissing_.begin(), reportedMissing_.end(), name) == reportedMissing_.end()) {
+        reportedMissing_.push_back(name);
+        log::warn("View", "%s: no child \"%s\" in its layout", typeName(), name.c_str());
+    }
+    return found;
+}
+
+Node* TeskBaseView::findUI(const std::string& name) const { return findIn(uiNode_, name); }

@@ -1,0 +1,20 @@
+#include "app/TeskMainLayer.h"
+
+#include "app/Singleton.h"
+
+using namespace engine;
+
+TeskMainLayer* TeskMainLayer::getInstance()
+{
+    if (!singletonSlot<TeskMainLayer>()) singletonSlot<TeskMainLayer>() = make<TeskMainLayer>();
+    return singletonSlot<TeskMainLayer>().get();
+}
+
+void TeskMainLayer::destroyInstance() { singletonSlot<TeskMainLayer>() = nullptr; }
+
+void TeskMainLayer::addUINode(Node* node)
+{
+    if (!node) return;
+    addChild(node, 0);
+    setUINode(node);
+}
