@@ -1,0 +1,15 @@
+#include "Makers.h"
+namespace assetgen {
+void makeCommon(Pack&) {}
+void makeHome(Pack&) {}
+void makeMap(Pack&) {}
+void makeComic(Pack&) {}
+void makeMaskScene(Pack&) {}
+void makeMaskTools(Pack&) {}
+void makeMakeup(Pack&) {}
+void makeNailSources(Pack&) {}
+void makeDress(Pack&) {}
+void makeShow(Pack&) {}
+void makePromo(Pack&) {}
+void makePrivacy(Pack&) {}
+}
