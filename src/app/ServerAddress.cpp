@@ -12,7 +12,8 @@ std::string& chosenBase()
 
 std::string withoutTrailingSlashes(std::string url)
 {
-    while (!url.empty() && url.back() == '/') url.pop_back();
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
     return url;
 }
 

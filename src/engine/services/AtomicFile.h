@@ -10,7 +10,8 @@ namespace engine {
 // file in the same folder, are flushed to the disk, and the temporary is renamed over `path`,
 // then the folder itself is flushed so the rename survives. The folder must exist.
 // On failure the old file is untouched, the temporary is removed and `error` says why.
-bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
+bool writeFileAtomically(const std::string& path, const void* data, size_t size,
+                         std::string* error = nullptr);
 
 // Removes temporaries of writeFileAtomically(path, ...) left behind by processes that died
 // mid-write. Temporaries of processes still running are left alone.

@@ -80,7 +80,10 @@ struct HttpClient::Worker {
     Worker() : multi(curl_multi_init()) {}
     ~Worker() { curl_multi_cleanup(multi); }
 
-    void start() { thread = std::thread([this] { run(); }); }
+    void start()
+    {
+        thread = std::thread([this] { run(); });
+    }
     void run();
     void startWaiting();
     bool collectFinished();
@@ -109,7 +112,8 @@ void HttpClient::Worker::run()
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (stopping) break;
-            for (auto& req : incoming) waiting.push_back(std::move(req));
+            for (auto& req : incoming)
+                waiting.push_back(std::move(req));
             incoming.clear();
         }
         startWaiting();

@@ -11,8 +11,8 @@
 namespace engine {
 
 struct HttpResponse {
-    bool ok = false;  // a 2xx answer whose body arrived in full
-    long status = 0;  // the HTTP status, 0 when no answer came
+    bool ok = false; // a 2xx answer whose body arrived in full
+    long status = 0; // the HTTP status, 0 when no answer came
     std::vector<uint8_t> body;
     std::string error; // why it failed: "HTTP 404", "body too large", the transfer's own message
     std::string tag;

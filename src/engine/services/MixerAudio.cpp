@@ -40,8 +40,10 @@ MixerAudio::~MixerAudio()
     if (open_) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
-        for (auto& [path, m] : musics_) Mix_FreeMusic(m);
-        for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+        for (auto& [path, m] : musics_)
+            Mix_FreeMusic(m);
+        for (auto& [path, c] : chunks_)
+            Mix_FreeChunk(c);
         Mix_CloseAudio();
         Mix_Quit();
     }
@@ -146,7 +148,8 @@ int MixerAudio::playEffect(const std::string& file, bool loop, float pitch, floa
 {
     std::string path = Files::get().resolve(file);
     if (path.empty()) return 0;
-    if (pitch != 1.0f) log::debug("Audio", "pitch %g is not supported; played at 1", static_cast<double>(pitch));
+    if (pitch != 1.0f)
+        log::debug("Audio", "pitch %g is not supported; played at 1", static_cast<double>(pitch));
     if (!open_) return nextId_++;
     Mix_Chunk* c = chunk(path);
     if (!c) return 0;

@@ -1,0 +1,290 @@
+#include "ServiceTestSupport.h"
+
+#include "engine/services/Audio.h"
+#include "engine/services/Files.h"
+#include "engine/services/MixerAudio.h"
+#include "engine/services/RecordingAudio.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+using engine::Audio;
+using engine::Files;
+using engine::MixerAudio;
+using engine::RecordingAudio;
+using services_test::LogCapture;
+using services_test::ScopedEnv;
+using services_test::TempDir;
+
+namespace {
+
+// A mono 16-bit PCM WAV with a sine tone: both the music and the effect loaders read it.
+std::string wavTone(double seconds, double hz)
+{
+    const uint32_t rate = 22050;
+    const auto samples = static_cast<uint32_t>(seconds * rate);
+    std::string out;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    auto u16 = [&](uint16_t v) {
+        out.push_back(static_cast<char>(v & 0xff));
+        out.push_back(static_cast<char>(v >> 8));
+    };
+    out += "RIFF";
+    u32(36 + samples * 2);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(samples * 2);
+    for (uint32_t i = 0; i < samples; ++i) {
+        u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * hz * i / rate))));
+    }
+    return out;
+}
+
+// Assets laid out the way the game lays them out, with Files pointed at them.
+class AudioFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tmp_.write("assets/sound/bg.wav", wavTone(2.0, 220));
+        tmp_.write("assets/sound/click_btn.wav", wavTone(0.2, 880));
+        tmp_.write("assets/common/broken.wav", "RIFF but not really a wave file");
+        Files& files = Files::get();
+        oldRoot_ = files.assetRoot();
+        oldPaths_ = files.searchPaths();
+        files.setAssetRoot(tmp_ / "assets");
+        files.clearSearchPaths();
+        files.addSearchPath("common");
+        files.addSearchPath("sound");
+    }
+    void TearDown() override
+    {
+        Files& files = Files::get();
+        files.setAssetRoot(oldRoot_);
+        files.clearSearchPaths();
+        for (const auto& p : oldPaths_)
+            files.addSearchPath(p);
+    }
+
+    TempDir tmp_;
+    std::string oldRoot_;
+    std::vector<std::string> oldPaths_;
+};
+
+TEST_F(AudioFiles, MusicPlaysPausesResumesAndStopsOnTheDummyDevice)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.hasDevice()) << "SDL_AUDIODRIVER=dummy should open";
+    audio.preloadMusic("sound/bg.wav");
+    audio.playMusic("sound/bg.wav");
+    EXPECT_TRUE(audio.isMusicPlaying());
+    EXPECT_TRUE(Mix_PlayingMusic());
+    audio.pauseMusic();
+    EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_TRUE(Mix_PausedMusic());
+    audio.resumeMusic();
+    EXPECT_TRUE(audio.isMusicPlaying());
+    audio.stopMusic();
+    EXPECT_FALSE(audio.isMusicPlaying());
+    audio.resumeMusic();
+    EXPECT_FALSE(audio.isMusicPlaying()) << "a stopped track is not resumed";
+    audio.playMusic("bg.wav", false);
+    EXPECT_TRUE(audio.isMusicPlaying()) << "started again from the search path";
+}
+
+TEST_F(AudioFiles, EffectsGetUniqueIdsAndStopOneByOne)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.hasDevice());
+    audio.preloadEffect("click_btn.wav");
+    int once = audio.playEffect("click_btn.wav");
+    int looping = audio.playEffect("click_btn.wav", true, 1.0f, -0.5f, 0.5f);
+    EXPECT_GT(once, 0);
+    EXPECT_GT(looping, once);
+    int ch = audio.channelOf(looping);
+    ASSERT_GE(ch, 0);
+    EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME / 2);
+
+    audio.stopEffect(looping);
+    EXPECT_EQ(audio.channelOf(looping), -1);
+    // The freed channel goes to the next play; the old id must not reach it.
+    int next = audio.playEffect("click_btn.wav", true);
+    ASSERT_GE(audio.channelOf(next), 0);
+    audio.stopEffect(looping);
+    EXPECT_GE(audio.channelOf(next), 0);
+    audio.stopEffect(12345);
+
+    audio.stopAllEffects();
+    EXPECT_EQ(audio.channelOf(next), -1);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(AudioFiles, ManyLoopingEffectsGetChannelsOfTheirOwn)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.hasDevice());
+    std::set<int> ids, channels;
+    for (int i = 0; i < 40; ++i) {
+        int id = audio.playEffect("click_btn.wav", true);
+        ASSERT_GT(id, 0) << i;
+        ids.insert(id);
+        channels.insert(audio.channelOf(id));
+    }
+    EXPECT_EQ(ids.size(), 40u);
+    EXPECT_EQ(channels.size(), 40u);
+    EXPECT_EQ(channels.count(-1), 0u);
+    audio.pauseAllEffects();
+    EXPECT_EQ(Mix_Paused(-1), 40);
+    audio.resumeAllEffects();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+}
+
+TEST_F(AudioFiles, MissingAndUndecodableFilesLogAndGiveNoId)
+{
+    MixerAudio audio;
+    LogCapture logs;
+    EXPECT_EQ(audio.playEffect("nothing.mp3"), 0);
+    audio.playMusic("sound/nothing.mp3");
+    EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_EQ(logs.count("Files"), 2u);
+    EXPECT_EQ(audio.playEffect("broken.wav"), 0);
+    audio.playMusic("broken.wav");
+    EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_EQ(logs.count("Audio"), 2u);
+}
+
+TEST_F(AudioFiles, MuteSilencesWithoutStopping)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.hasDevice());
+    audio.playMusic("sound/bg.wav");
+    int id = audio.playEffect("click_btn.wav", true);
+    audio.setMuted(true);
+    EXPECT_TRUE(audio.isMuted());
+    EXPECT_EQ(Mix_MasterVolume(-1), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    EXPECT_TRUE(audio.isMusicPlaying());
+    EXPECT_GE(audio.channelOf(id), 0);
+    audio.setMuted(false);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+}
+
+TEST_F(AudioFiles, WithoutADeviceEverythingIsASilentNoOp)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    LogCapture logs;
+    MixerAudio audio;
+    EXPECT_FALSE(audio.hasDevice());
+    EXPECT_EQ(logs.count("Audio"), 1u);
+    audio.preloadMusic("sound/bg.wav");
+    audio.playMusic("sound/bg.wav");
+    EXPECT_TRUE(audio.isMusicPlaying());
+    audio.pauseMusic();
+    EXPECT_FALSE(audio.isMusicPlaying());
+    audio.stopMusic();
+    audio.resumeMusic();
+    EXPECT_FALSE(audio.isMusicPlaying());
+    int a = audio.playEffect("click_btn.wav");
+    int b = audio.playEffect("click_btn.wav", true);
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, a);
+    EXPECT_EQ(audio.playEffect("nothing.mp3"), 0);
+    audio.stopEffect(b);
+    audio.stopAllEffects();
+    audio.pauseAllEffects();
+    audio.resumeAllEffects();
+    audio.setMuted(true);
+    EXPECT_EQ(logs.count("Audio"), 1u) << "one line for the missing device, nothing more";
+}
+
+TEST(RecordingAudio, RecordsEveryCallInOrder)
+{
+    RecordingAudio rec;
+    Audio& audio = rec;
+    audio.preloadMusic("sound/bg.mp3");
+    audio.playMusic("sound/bg.mp3");
+    audio.pauseMusic();
+    audio.resumeMusic();
+    audio.preloadEffect("click_btn.mp3");
+    int a = audio.playEffect("click_btn.mp3");
+    int b = audio.playEffect("shower.mp3", true);
+    int c = audio.playEffect("pan.mp3", false, 1.5f, -1.0f, 0.25f);
+    audio.stopEffect(b);
+    audio.stopAllEffects();
+    audio.pauseAllEffects();
+    audio.resumeAllEffects();
+    audio.setMuted(true);
+    audio.setMuted(true);
+    audio.setMuted(false);
+    audio.stopMusic();
+    audio.playMusic("sound/bg.mp3", false);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 3);
+    EXPECT_EQ(rec.entries(), (std::vector<std::string>{
+                                 "preloadMusic sound/bg.mp3",
+                                 "playMusic sound/bg.mp3 loop",
+                                 "pauseMusic",
+                                 "resumeMusic",
+                                 "preloadEffect click_btn.mp3",
+                                 "playEffect click_btn.mp3 id=1",
+                                 "playEffect shower.mp3 loop id=2",
+                                 "playEffect pan.mp3 pitch=1.5 pan=-1 gain=0.25 id=3",
+                                 "stopEffect 2",
+                                 "stopAllEffects",
+                                 "pauseAllEffects",
+                                 "resumeAllEffects",
+                                 "mute on",
+                                 "mute off",
+                                 "stopMusic",
+                                 "playMusic sound/bg.mp3 once",
+                             }));
+    rec.clear();
+    EXPECT_TRUE(rec.entries().empty());
+    EXPECT_EQ(audio.playEffect("x.mp3"), 4) << "ids stay unique across clear()";
+}
+
+TEST(RecordingAudio, MusicStateFollowsTheCalls)
+{
+    RecordingAudio rec;
+    EXPECT_FALSE(rec.isMusicPlaying());
+    rec.pauseMusic();
+    rec.resumeMusic();
+    EXPECT_FALSE(rec.isMusicPlaying()) << "nothing was started";
+    rec.playMusic("sound/bg.mp3");
+    EXPECT_TRUE(rec.isMusicPlaying());
+    rec.pauseMusic();
+    EXPECT_FALSE(rec.isMusicPlaying());
+    rec.resumeMusic();
+    EXPECT_TRUE(rec.isMusicPlaying());
+    rec.stopMusic();
+    rec.resumeMusic();
+    EXPECT_FALSE(rec.isMusicPlaying());
+}
+
+TEST(AudioService, SetReplacesTheProcessWideService)
+{
+    auto rec = std::make_unique<RecordingAudio>();
+    RecordingAudio* raw = rec.get();
+    Audio::set(std::move(rec));
+    EXPECT_EQ(&Audio::get(), raw);
+    Audio::get().playEffect("click_btn.mp3");
+    EXPECT_EQ(raw->entries(), (std::vector<std::string>{"playEffect click_btn.mp3 id=1"}));
+    Audio::set(nullptr);
+}
+
+} // namespace
