@@ -1,0 +1,190 @@
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "support/RenderFixture.h"
+
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+struct ParseCase {
+    const char* name;
+    std::string json;
+    bool ok;
+    const char* logFragment; // expected in the log when refused
+};
+
+class ParticleParse : public gptest::RenderFixture, public ::testing::WithParamInterface<ParseCase> {};
+
+} // namespace
+
+TEST_P(ParticleParse, AcceptsOrNamesTheMember)
+{
+    const ParseCase& c = GetParam();
+    ParticleConfig config;
+    EXPECT_EQ(parseParticleConfig(c.json, "xiaoxing.plist", config), c.ok) << c.name;
+    if (!c.ok) {
+        EXPECT_TRUE(logged(c.logFragment)) << c.name << ": no log line with " << c.logFragment;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParticleParse,
+    ::testing::Values(ParseCase{"minimal", R"({"texture": "star.png"})", true, ""},
+                      ParseCase{"unknown member ignored", R"({"texture": "s.png", "sparkle": "yes"})", true, ""},
+                      ParseCase{"no texture", R"({"speed": 3})", false, "xiaoxing.plist: \"texture\" is missing"},
+                      ParseCase{"number as text", R"({"texture": "s.png", "speed": "fast"})", false,
+                                "xiaoxing.plist: \"speed\" must be a number"},
+                      ParseCase{"short gravity", R"({"texture": "s.png", "gravity": [1]})", false, "\"gravity\""},
+                      ParseCase{"colour of text", R"({"texture": "s.png", "endColor": [1, 1, "a", 1]})", false,
+                                "\"endColor\""},
+                      ParseCase{"flag as number", R"({"texture": "s.png", "autoRemove": 1})", false, "\"autoRemove\""},
+                      ParseCase{"texture as number", R"({"texture": 5})", false, "\"texture\" must be a string"},
+                      ParseCase{"not json", "{texture: star}", false, "not a JSON object"},
+                      ParseCase{"array", "[1, 2]", false, "not a JSON object"},
+                      ParseCase{"empty", "", false, "not a JSON object"}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) {
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return n;
+    });
+
+class Particles : public gptest::RenderFixture {
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        scene_ = Scene::create();
+        Director::get().runScene(scene_);
+        star_ = writePicture("star.png", *solidImage(8, 8, {255, 255, 255, 255}));
+    }
+    ParticleConfig config() const
+    {
+        ParticleConfig c;
+        c.texture = star_;
+        return c;
+    }
+    Ref<Scene> scene_;
+    std::string star_;
+};
+
+TEST_F(Particles, ReadsDefaultsAndValuesFromAFile)
+{
+    std::string file = tempDir() + "/xiaoxing.plist";
+    std::ofstream(file) << R"({"texture": ")" << star_ << R"(", "emissionRate": 30, "gravity": [5, 6],
+        "startColor": [1, 0.5, 0, 1], "additive": true})";
+    Ref<ParticleSystem> p = ParticleSystem::create(file);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->config().emissionRate, 30);
+    EXPECT_EQ(p->config().gravity, Vec2(5, 6));
+    EXPECT_EQ(p->config().startColor[1], 0.5f);
+    EXPECT_TRUE(p->config().additive);
+    EXPECT_EQ(p->config().maxParticles, 100); // default kept
+    EXPECT_EQ(p->config().duration, 0.5f);
+    EXPECT_FALSE(ParticleSystem::create(tempDir() + "/missing.plist"));
+    ParticleConfig noPicture = config();
+    noPicture.texture = tempDir() + "/nothing.png";
+    EXPECT_FALSE(ParticleSystem::create(noPicture));
+}
+
+TEST_F(Particles, EmitsAtItsRateUpToTheCap)
+{
+    ParticleConfig c = config();
+    c.duration = -1;
+    c.emissionRate = 60;
+    c.life = 10;
+    c.lifeVariance = 0;
+    c.maxParticles = 100;
+    Ref<ParticleSystem> p = ParticleSystem::create(c);
+    scene_->addChild(p);
+    Director::get().advance(60);
+    EXPECT_NEAR(static_cast<double>(p->particleCount()), 60.0, 1.0);
+    Director::get().advance(30);
+    EXPECT_NEAR(static_cast<double>(p->particleCount()), 90.0, 1.0);
+    Director::get().advance(60);
+    EXPECT_EQ(p->particleCount(), 100u);
+    EXPECT_TRUE(p->isActive());
+}
+
+TEST_F(Particles, StopsAfterItsDurationAndRemovesItself)
+{
+    ParticleConfig c = config();
+    c.duration = 0.5f;
+    c.life = 1.0f;
+    c.lifeVariance = 0;
+    Ref<ParticleSystem> p = ParticleSystem::create(c);
+    scene_->addChild(p);
+    Director::get().advance(31);
+    EXPECT_FALSE(p->isActive());
+    size_t emitted = p->particleCount();
+    EXPECT_NEAR(static_cast<double>(emitted), 30.0, 1.0);
+    Director::get().advance(30);
+    EXPECT_EQ(p->parent(), scene_.get()); // the last particles still live
+    Director::get().advance(40);
+    EXPECT_EQ(p->parent(), nullptr);
+    EXPECT_EQ(p->particleCount(), 0u);
+
+    c.autoRemove = false;
+    Ref<ParticleSystem> kept = ParticleSystem::create(c);
+    scene_->addChild(kept);
+    Director::get().advance(120);
+    EXPECT_EQ(kept->parent(), scene_.get());
+}
+
+TEST_F(Particles, StopEndsEmissionOnly)
+{
+    ParticleConfig c = config();
+    c.duration = -1;
+    c.life = 1;
+    c.lifeVariance = 0;
+    Ref<ParticleSystem> p = ParticleSystem::create(c);
+    scene_->addChild(p);
+    Director::get().advance(10);
+    p->stop();
+    size_t alive = p->particleCount();
+    Director::get().advance(10);
+    EXPECT_EQ(p->particleCount(), alive);
+    Director::get().advance(60);
+    EXPECT_EQ(p->parent(), nullptr);
+}
+
+TEST_F(Particles, SameSeedSameCloud)
+{
+    auto run = [&](uint32_t seed) {
+        Ref<ParticleSystem> p = ParticleSystem::create(config());
+        p->setSeed(seed);
+        p->setPosition(100, 100);
+        for (int i = 0; i < 20; ++i) p->update(1 / 60.f);
+        return renderToImage(p, 200, 200);
+    };
+    Ref<Image> a = run(7), b = run(7), c = run(8);
+    EXPECT_EQ(0, memcmp(a->data(), b->data(), a->byteLength()));
+    EXPECT_NE(0, memcmp(a->data(), c->data(), a->byteLength()));
+    int ink = 0;
+    for (size_t i = 3; i < a->byteLength(); i += 4) ink += a->data()[i] > 0;
+    EXPECT_GT(ink, 100);
+}
+
+TEST_F(Particles, AdditiveParticlesBrighten)
+{
+    ParticleConfig c = config();
+    c.positionVariance = {0, 0};
+    c.speed = c.speedVariance = 0;
+    c.gravity = {0, 0};
+    c.startSizeVariance = 0;
+    c.startColor[0] = 0.5f, c.startColor[1] = c.startColor[2] = 0;
+    c.endColor[0] = 0.5f, c.endColor[1] = c.endColor[2] = 0, c.endColor[3] = 1;
+    c.additive = true;
+    Ref<Node> root = Node::create();
+    Ref<ParticleSystem> p = ParticleSystem::create(c);
+    p->setPosition(16, 16);
+    root->addChild(p);
+    for (int i = 0; i < 2; ++i) p->update(1 / 60.f); // two particles on the same spot
+    ASSERT_EQ(p->particleCount(), 2u);
+    Ref<Image> out = renderToImage(root, 32, 32, {0, 0, 0, 255});
+    EXPECT_TRUE(near(pixelAt(*out, 16, 16), {255, 0, 0, 255}, 4)) << gptest::describe(pixelAt(*out, 16, 16));
+}
