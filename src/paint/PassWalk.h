@@ -1,0 +1,102 @@
+#pragma once
+
+#include "paint/PaintTypes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace paint {
+
+// The buffers one pass paints: the canvas, and the source read at the same byte offsets.
+struct PaintTarget {
+    uint8_t* canvas = nullptr;
+    size_t canvasLength = 0;
+    const uint8_t* source = nullptr;
+    size_t sourceLength = 0;
+    int32_t width = 0; // of the canvas; offsets come from the canvas alone
+    int32_t height = 0;
+};
+
+// One row of a rectangle that has pixels to paint: columns x0..x1 of row y, with the canvas and
+// source bytes of column x0.
+struct RowSpan {
+    int64_t y = 0;
+    int64_t x0 = 0;
+    int64_t x1 = 0;
+    uint8_t* canvas = nullptr;
+    const uint8_t* source = nullptr;
+    size_t count() const { return static_cast<size_t>(x1 - x0 + 1); }
+};
+
+// Largest k >= 0 with k * k < n, for n >= 1.
+inline int64_t largestRootBelow(int64_t n)
+{
+    const int64_t m = n - 1;
+    int64_t k = static_cast<int64_t>(std::sqrt(static_cast<double>(m)));
+    while (k > 0 && k * k > m)
+        --k;
+    while ((k + 1) * (k + 1) <= m)
+        ++k;
+    return k;
+}
+
+// Hands every row of `rect` that holds paintable pixels to `row`, and returns whether there was one.
+//
+// A pixel is paintable when x >= 0, y >= 0, x < W, y <= H, its 4 bytes lie inside the canvas
+// buffer, and (for a disc) it lies strictly inside the radius. Its bytes sit at
+// ((H - y) * W + x) * 4, so row y = H is the top stored row and y = 0 falls one row below the
+// buffer. The source is read at the same offset; pixels whose 4 bytes lie outside the source
+// buffer (a source of another size, or one that failed to load) are skipped, never read.
+//
+// Rows are walked in buffer order, each disc row as one run. Inside one rectangle every pixel is
+// visited once and each rule reads and writes only that pixel's own bytes, so no pixel's result
+// depends on when another pixel of the same rectangle was painted: any visiting order gives the
+// same bytes. Between rectangles the order does matter (overlaps compound), so callers keep the
+// queue order.
+template <class RowFn> bool walkRect(const PaintTarget& t, const DrawRect& rect, int32_t radius, RowFn&& row)
+{
+    if (!t.canvas || !t.source || t.width < 1 || t.height < 1) return false;
+    const int64_t width = t.width, height = t.height;
+    const int64_t x0 = std::max<int64_t>(rect.minX, 0), x1 = std::min<int64_t>(rect.maxX, width - 1);
+    const int64_t y0 = std::max<int64_t>(rect.minY, 0), y1 = std::min<int64_t>(rect.maxY, height);
+    if (x0 > x1 || y0 > y1) return false;
+
+    // Pixel indices below this have all 4 bytes inside both buffers.
+    const int64_t limit = static_cast<int64_t>(std::min(t.canvasLength, t.sourceLength) / 4);
+    const int64_t r2 = static_cast<int64_t>(radius) * radius;
+    bool any = false;
+    for (int64_t y = y0; y <= y1; ++y) {
+        int64_t a = x0, b = x1;
+        if (rect.isCircle) {
+            const int64_t dy = y - rect.centerY;
+            const int64_t room = r2 - dy * dy;
+            if (room <= 0) continue;
+            const int64_t k = largestRootBelow(room);
+            a = std::max(a, rect.centerX - k);
+            b = std::min(b, rect.centerX + k);
+        }
+        const int64_t rowStart = (height - y) * width;
+        b = std::min(b, limit - 1 - rowStart);
+        if (a > b) continue;
+        const size_t offset = static_cast<size_t>(rowStart + a) * 4;
+        row(RowSpan{y, a, b, t.canvas + offset, t.source + offset});
+        any = true;
+    }
+    return any;
+}
+
+// One pass over the queued rectangles in queue order; true when a pixel was painted.
+template <class RowFn>
+bool walkPass(const PaintTarget& t, const std::vector<DrawRect>& rects, int32_t radius, RowFn&& row)
+{
+    bool any = false;
+    for (const DrawRect& rect : rects) {
+        if (walkRect(t, rect, radius, [&](const RowSpan& span) { row(rect, span); })) any = true;
+    }
+    return any;
+}
+
+} // namespace paint

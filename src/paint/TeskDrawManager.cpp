@@ -1,0 +1,195 @@
+#include "paint/TeskDrawManager.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr const char* kTickKey = "TeskDrawManager.tick";
+
+// Conversion toward zero. Values beyond the 32-bit range (a point from a collapsed transform) are
+// held at its ends, and not-a-number gives 0, where a plain cast would be undefined.
+int32_t truncToInt(float v)
+{
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+} // namespace
+
+engine::Ref<TeskDrawManager> TeskDrawManager::instance_;
+
+TeskDrawManager* TeskDrawManager::getInstance()
+{
+    if (!instance_) instance_ = engine::make<TeskDrawManager>();
+    if (!instance_->parent()) {
+        if (engine::Scene* scene = engine::Director::get().runningScene()) {
+            scene->addChild(instance_.get());
+        } else {
+            engine::log::warn("TeskDraw", "no running scene yet: strokes wait for the first one");
+        }
+    }
+    return instance_.get();
+}
+
+void TeskDrawManager::destroyInstance()
+{
+    if (instance_ && instance_->parent()) instance_->removeFromParent();
+    instance_ = nullptr;
+}
+
+void TeskDrawManager::onEnter()
+{
+    TeskDrawCopyManager::onEnter();
+    schedule(
+        kTickKey, [this](float) { onTick(); }, kTickInterval, engine::Node::kForever, 0);
+}
+
+void TeskDrawManager::onExit()
+{
+    unschedule(kTickKey);
+    TeskDrawCopyManager::onExit();
+}
+
+void TeskDrawManager::onAddDrawImage(engine::Sprite* sprite, const std::string& initFile,
+                                     const std::string& drawFile, DRAWTYPE type, int32_t radius, bool isAuto)
+{
+    drawSprite = sprite;
+    setIsAuto(isAuto);
+    setRadius(radius);
+    setDrawType(type);
+    setInitImage(getInitImageIcon(initFile));
+    setDrawImage(getDrawImageIcon(drawFile));
+}
+
+void TeskDrawManager::onClearDrawImage(const std::string& fileName)
+{
+    for (DrawImageIcon& icon : initImageIcons) {
+        if (icon.fileName != fileName) continue;
+        // In place: the stroke in progress, textures and callers all hold this very image.
+        engine::Ref<engine::Image> fresh = loadPicture(fileName);
+        if (fresh->width() < 1) continue; // logged; the canvas keeps its paint rather than vanish
+        engine::Image& image = *icon.image;
+        if (fresh->width() != image.width() || fresh->height() != image.height())
+            image.init(fresh->width(), fresh->height());
+        std::memcpy(image.data(), fresh->data(), fresh->byteLength());
+        image.touch();
+    }
+}
+
+void TeskDrawManager::onDrawBegan(engine::Vec2 point)
+{
+    if (!drawSprite) return;
+    isDrawEnd = false;
+    lastPoint = drawSprite->toLocal(point);
+    decodePointVector(lastPoint);
+}
+
+void TeskDrawManager::onDrawMoved(engine::Vec2 point)
+{
+    if (!drawSprite) return;
+    const engine::Vec2 p = drawSprite->toLocal(point);
+    decodePointVector(p);
+    if (getIsAuto()) {
+        const engine::Vec2 l = lastPoint;
+        const float dx = p.x - l.x, dy = p.y - l.y;
+        const float slope = dy / dx;
+        const int32_t ax = std::abs(truncToInt(dx)), ay = std::abs(truncToInt(dy));
+        if (ax > ay) {
+            for (int32_t k = 0; k <= ax; ++k) {
+                const float s = dx > 0 ? static_cast<float>(k) : -static_cast<float>(k);
+                decodeLineVector({l.x + s, l.y + slope * s}, false);
+            }
+        } else {
+            for (int32_t k = 0; k <= ay; ++k) {
+                const float s = dy > 0 ? static_cast<float>(k) : -static_cast<float>(k);
+                // A sub-pixel sideways move has slope 0 and s 0: its one slab sits at the previous point.
+                const float offset = (dx == 0 || s == 0) ? 0.0f : s / slope;
+                decodeLineVector({l.x + offset, l.y + s}, true);
+            }
+        }
+    }
+    lastPoint = p;
+}
+
+void TeskDrawManager::onDrawEnd() { isDrawEnd = true; }
+
+void TeskDrawManager::decodePointVector(engine::Vec2 point)
+{
+    const float r = static_cast<float>(getRadius());
+    DrawRect rect;
+    rect.minX = truncToInt(point.x - r);
+    rect.maxX = truncToInt(point.x + r);
+    rect.minY = truncToInt(point.y - r);
+    rect.maxY = truncToInt(point.y + r);
+    rect.centerX = truncToInt(point.x);
+    rect.centerY = truncToInt(point.y);
+    rect.isCircle = true;
+    pendingRects.push_back(rect);
+}
+
+void TeskDrawManager::decodeLineVector(engine::Vec2 point, bool vertical)
+{
+    const float r = static_cast<float>(getRadius());
+    const float t = getDrawType() == DRAW_COPY ? 5.0f : 0.0f;
+    const float halfX = vertical ? r : t, halfY = vertical ? t : r;
+    DrawRect rect;
+    rect.minX = truncToInt(point.x - halfX);
+    rect.maxX = truncToInt(point.x + halfX);
+    rect.minY = truncToInt(point.y - halfY);
+    rect.maxY = truncToInt(point.y + halfY);
+    rect.centerX = truncToInt(point.x);
+    rect.centerY = truncToInt(point.y);
+    rect.isCircle = false;
+    pendingRects.push_back(rect);
+}
+
+void TeskDrawManager::onTick()
+{
+    if (!pendingRects.empty()) {
+        const size_t n = pendingRects.size();
+        for (size_t i = 0; i < n; ++i)
+            drawingRects.push_back(pendingRects[i]);
+        pendingRects.erase(pendingRects.begin(), pendingRects.begin() + static_cast<std::ptrdiff_t>(n));
+        runDrawPass();
+        drawingRects.clear();
+        addSpriteTexture();
+    } else if (isDrawEnd) {
+        closeStroke();
+    }
+}
+
+void TeskDrawManager::runDrawPass()
+{
+    switch (getDrawType()) {
+    case DRAW_COPY:
+        drawCopyData();
+        break;
+    case DRAW_COVER:
+        drawCoverData();
+        break;
+    case DRAW_CLEAR:
+        drawClearData();
+        break;
+    default:
+        isChanged = false;
+        break;
+    }
+}
+
+void TeskDrawManager::closeStroke()
+{
+    isDrawEnd = false;
+    drawImageIcons.clear();
+    setDrawImage(nullptr);
+    drawSprite = nullptr;
+}
