@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/base/Log.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the executable was asked to do.
+struct DesktopOptions {
+    int width = 540;
+    int height = 960;
+    bool headless = false;
+    std::string dataDir;     // empty: the settings store's default folder
+    std::string picturesDir; // empty: the desktop host's default album
+    std::string assets;      // empty: the assets folder next to the executable
+    std::string promoUrl;    // empty: the promotion server's default address
+    bool mute = false;
+    int safeTop = 0;         // pixels of a simulated notch at the top
+    std::optional<engine::log::Level> logLevel;
+    std::string script;
+    bool help = false;
+};
+
+struct CommandLineResult {
+    DesktopOptions options;
+    std::string error; // empty when the arguments were good
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Accepts "--name value" and "--name=value".
+class CommandLine {
+public:
+    static CommandLineResult parse(const std::vector<std::string>& args);
+    static std::string usage(const std::string& program);
+};

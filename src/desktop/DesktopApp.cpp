@@ -1,0 +1,336 @@
+#include "desktop/DesktopApp.h"
+
+#include "app/ServerAddress.h"
+#include "engine/base/Log.h"
+#include "engine/input/Listener.h"
+#include "engine/render/Label.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Audio.h"
+#include "engine/services/Files.h"
+#include "engine/services/Settings.h"
+#include "host/DesktopHost.h"
+
+#if __has_include("app/AppDelegate.cpp")
+#include "app/AppDelegate.h"
+#include "app/TeskScreenManager.h"
+#define GP_HAVE_APP 1
+#endif
+
+#include <SDL.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kTag = "Desktop";
+// A longer real-time gap (a debugger stop, a dragged window) is stepped as this much, so timed
+// sequences do not jump ahead.
+constexpr float kLongestStep = 0.1f;
+
+std::atomic<bool> quitRequested{false};
+
+void onSignal(int) { quitRequested = true; }
+
+bool hasDisplay()
+{
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+bool readFile(const std::string& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return !in.bad();
+}
+
+int currentSceneValue()
+{
+#ifdef GP_HAVE_APP
+    return TeskScreenManager::getInstance()->getCurrentScene();
+#else
+    return 0;
+#endif
+}
+
+} // namespace
+
+int DesktopApp::run(int argc, char** argv)
+{
+    program_ = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "glimmerparlour";
+    CommandLineResult parsed = CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "%s: %s\n(see %s --help)\n", program_.c_str(), parsed.error.c_str(), program_.c_str());
+        return kUsage;
+    }
+    options_ = parsed.options;
+    if (options_.help) {
+        std::fputs(CommandLine::usage(program_).c_str(), stdout);
+        return kOk;
+    }
+    if (options_.logLevel) log::setLevel(*options_.logLevel);
+    if (!loadScript()) return kUsage;
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    configureServices();
+    if (!openWindow()) {
+        shutDown();
+        return kFailure;
+    }
+    bootGame();
+    if (headless_) {
+        runHeadless();
+    } else {
+        runWindowed();
+    }
+    int status = exitStatus();
+    shutDown();
+    return status;
+}
+
+bool DesktopApp::loadScript()
+{
+    if (options_.script.empty()) return true;
+    std::string text;
+    if (!readFile(options_.script, text)) {
+        std::fprintf(stderr, "%s: cannot read the script %s\n", program_.c_str(), options_.script.c_str());
+        return false;
+    }
+    ParsedScript parsed = ScriptParser::parse(text);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "%s:%d: %s\n", options_.script.c_str(), parsed.error->line,
+                     parsed.error->message.c_str());
+        return false;
+    }
+    ScriptRunner::Hooks hooks;
+    hooks.screenshot = [this](const std::string& path) { return window_ && window_->screenshot(path); };
+    hooks.currentScene = currentSceneValue;
+    script_ = std::make_unique<ScriptRunner>(options_.script, std::move(parsed.commands), std::move(hooks));
+    return true;
+}
+
+void DesktopApp::configureServices()
+{
+    if (!options_.dataDir.empty()) Settings::get().setDataDir(options_.dataDir);
+
+    Files& files = Files::get();
+    if (!options_.assets.empty()) {
+        files.setAssetRoot(options_.assets);
+    } else {
+        files.useDefaultAssetRoot(Files::executableDir() + "/assets");
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(files.assetRoot(), ec))
+        log::warn(kTag, "asset folder %s does not exist; pictures and layouts will be missing",
+                  files.assetRoot().c_str());
+
+    if (!options_.promoUrl.empty()) ServerAddress::setPromoBase(options_.promoUrl);
+
+    auto host = std::make_unique<DesktopHost>();
+    host_ = host.get();
+    if (!options_.picturesDir.empty()) host_->setPicturesDir(options_.picturesDir);
+    host_->setExitHandler([] { quitRequested = true; });
+    HostBridge::set(std::move(host));
+}
+
+bool DesktopApp::openWindow()
+{
+    headless_ = options_.headless;
+    if (!headless_ && !hasDisplay()) {
+        log::info(kTag, "no display (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
+        headless_ = true;
+    }
+    Window::Options w;
+    w.title = "GlimmerParlour";
+    w.width = options_.width;
+    w.height = options_.height;
+    w.headless = headless_;
+    if (!headless_) {
+        window_ = Window::create(w);
+        if (!window_) {
+            log::info(kTag, "no window could be opened: running headless");
+            headless_ = true;
+            w.headless = true;
+            // The failed attempt initialised video for the real display; start again off-screen.
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    if (headless_) {
+        // Headless runs race ahead of real time, so their sound would be noise: play it nowhere.
+        if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+        window_ = Window::create(w);
+    }
+    if (!window_) {
+        log::error(kTag, "cannot open a window or an off-screen renderer");
+        return false;
+    }
+
+    Director& director = Director::get();
+    Size size = director.windowSize();
+    if (options_.safeTop > 0) director.setSafeArea({0, 0, size.width, size.height - options_.safeTop});
+    if (headless_) director.setDrawEveryFrame(false);
+
+    Audio::get().setMuted(options_.mute);
+    log::info(kTag, "%s %dx%d", headless_ ? "headless" : "window", static_cast<int>(size.width),
+              static_cast<int>(size.height));
+    return true;
+}
+
+void DesktopApp::bootGame()
+{
+#ifdef GP_HAVE_APP
+    AppDelegate* app = AppDelegate::nativeEntry();
+    app->applicationDidFinishLaunching();
+#else
+    // Until the game's start-up exists: a scene that shows the program runs.
+    Ref<Scene> scene = Scene::create();
+    if (Ref<Label> title = Label::create("GlimmerParlour", 48)) {
+        Size s = Director::get().windowSize();
+        title->setAnchorPoint({0.5f, 0.5f});
+        title->setPosition(s.width * 0.5f, s.height * 0.5f);
+        title->setName("title");
+        scene->addChild(title.get());
+    }
+    Director::get().runScene(scene);
+#endif
+}
+
+void DesktopApp::runWindowed()
+{
+    Director& director = Director::get();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!quitRequested) {
+        Uint64 frameStart = SDL_GetPerformanceCounter();
+        if (!pumpEvents()) break;
+        float dt = static_cast<float>(static_cast<double>(frameStart - last) / freq);
+        last = frameStart;
+        if (script_) {
+            script_->beforeStep();
+            if (script_->isFinished()) break;
+        }
+        director.step(std::min(dt, kLongestStep));
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+        double wait = director.frameInterval() - spent;
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+}
+
+void DesktopApp::runHeadless()
+{
+    Director& director = Director::get();
+    while (!quitRequested) {
+        if (script_) {
+            script_->beforeStep();
+            if (script_->isFinished()) break;
+        }
+        if (!director.isLoopRunning()) {
+            log::error(kTag, "the frame loop was stopped and nothing can restart it headless; ending");
+            stalled_ = true;
+            break;
+        }
+        director.step(director.frameInterval());
+    }
+}
+
+engine::Vec2 DesktopApp::toGame(Uint32 windowId, int x, int y) const
+{
+    // Mouse positions are in window points, the game in pixels (they differ on high-density screens).
+    Size out = window_->size();
+    float sx = 1, sy = 1;
+    int ww = 0, wh = 0;
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
+    if (ww > 0 && wh > 0) sx = out.width / static_cast<float>(ww), sy = out.height / static_cast<float>(wh);
+    return {static_cast<float>(x) * sx, out.height - static_cast<float>(y) * sy};
+}
+
+bool DesktopApp::pumpEvents()
+{
+    InputDispatcher& input = Director::get().input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                mouseDown_ = true;
+                input.touchDown(0, toGame(e.button.windowID, e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) input.touchMove(0, toGame(e.motion.windowID, e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                input.touchUp(0, toGame(e.button.windowID, e.button.x, e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: onKey(e.key); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground_) {
+                inBackground_ = true;
+#ifdef GP_HAVE_APP
+                if (AppDelegate* app = AppDelegate::current()) app->applicationDidEnterBackground();
+#endif
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && inBackground_) {
+                inBackground_ = false;
+#ifdef GP_HAVE_APP
+                if (AppDelegate* app = AppDelegate::current()) app->applicationWillEnterForeground();
+#endif
+            }
+            break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+void DesktopApp::onKey(const SDL_KeyboardEvent& key)
+{
+    if (key.repeat) return;
+    SDL_Keycode sym = key.keysym.sym;
+    bool released = key.type == SDL_KEYUP;
+    if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK) {
+        if (released) Director::get().input().keyUp(keys::kBack);
+    } else if (sym == SDLK_b && !released) {
+        if (host_) host_->closeBanner();
+    }
+}
+
+int DesktopApp::exitStatus() const
+{
+    if (stalled_) return kFailure;
+    // A window closed by the player or a game that asked to end is a clean exit, script or not.
+    if (!script_ || !script_->isFinished()) return kOk;
+    switch (script_->status()) {
+    case ScriptRunner::ScriptFault: return kUsage;
+    case ScriptRunner::Failed: return kFailure;
+    default: return kOk;
+    }
+}
+
+void DesktopApp::shutDown()
+{
+    // Scene first: its textures belong to the window's renderer.
+    Director::get().reset();
+    Audio::set(nullptr);
+    window_ = nullptr;
+    SDL_Quit();
+}

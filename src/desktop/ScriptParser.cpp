@@ -1,0 +1,162 @@
+#include "desktop/ScriptParser.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::string trim(const std::string& s)
+{
+    const char* space = " \t\r\v\f";
+    size_t b = s.find_first_not_of(space);
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(space);
+    return s.substr(b, e - b + 1);
+}
+
+bool toNumber(const std::string& word, float& out)
+{
+    if (word.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(word.c_str(), &end);
+    if (errno == ERANGE || end != word.c_str() + word.size() || !std::isfinite(v)) return false;
+    if (std::fabs(v) > 1e9) return false; // no window is that large; keeps float maths sane
+    out = static_cast<float>(v);
+    return true;
+}
+
+struct Shape {
+    const char* name;
+    ScriptOp op;
+    // What follows the command word: 'n' a number, 's' seconds (a number >= 0), 'p' a node path,
+    // 'f' a file name (the rest of the line, so names may hold spaces).
+    const char* args;
+    const char* usage;
+};
+
+constexpr Shape kShapes[] = {
+    {"wait", ScriptOp::Wait, "s", "wait S"},
+    {"down", ScriptOp::Down, "nn", "down X Y"},
+    {"move", ScriptOp::Move, "nn", "move X Y"},
+    {"up", ScriptOp::Up, "nn", "up X Y"},
+    {"tap", ScriptOp::Tap, "nn", "tap X Y"},
+    {"drag", ScriptOp::Drag, "nnnns", "drag X1 Y1 X2 Y2 S"},
+    {"tapnode", ScriptOp::TapNode, "p", "tapnode PATH"},
+    {"dragnode", ScriptOp::DragNode, "pps", "dragnode PATH1 PATH2 S"},
+    {"back", ScriptOp::Back, "", "back"},
+    {"screenshot", ScriptOp::Screenshot, "f", "screenshot FILE"},
+    {"dump", ScriptOp::Dump, "f", "dump FILE"},
+    {"quit", ScriptOp::Quit, "", "quit"},
+};
+
+const Shape* shapeOf(const std::string& word)
+{
+    for (const Shape& s : kShapes)
+        if (word == s.name) return &s;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& raw, int number, std::string& error)
+{
+    error.clear();
+    std::string line = raw.substr(0, raw.find('#'));
+    std::vector<std::string> w = words(line);
+    if (w.empty()) return std::nullopt;
+
+    const Shape* shape = shapeOf(w[0]);
+    if (!shape) {
+        error = "unknown command \"" + w[0] + "\"";
+        return std::nullopt;
+    }
+    ScriptCommand cmd;
+    cmd.op = shape->op;
+    cmd.line = number;
+
+    std::string args = shape->args;
+    if (args == "f") {
+        // The file is everything after the command word.
+        std::string rest = trim(trim(line).substr(w[0].size()));
+        if (rest.empty()) {
+            error = std::string("missing file name; expected \"") + shape->usage + "\"";
+            return std::nullopt;
+        }
+        cmd.file = rest;
+        return cmd;
+    }
+    if (w.size() - 1 != args.size()) {
+        error = std::string("wrong number of arguments; expected \"") + shape->usage + "\"";
+        return std::nullopt;
+    }
+    std::vector<float> numbers;
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = w[i + 1];
+        if (args[i] == 'p') {
+            paths.push_back(word);
+            continue;
+        }
+        float v = 0;
+        if (!toNumber(word, v)) {
+            error = "\"" + word + "\" is not a number";
+            return std::nullopt;
+        }
+        if (args[i] == 's' && v < 0) {
+            error = "a duration cannot be negative (\"" + word + "\")";
+            return std::nullopt;
+        }
+        numbers.push_back(v);
+    }
+
+    switch (cmd.op) {
+    case ScriptOp::Wait: cmd.seconds = numbers[0]; break;
+    case ScriptOp::Down:
+    case ScriptOp::Move:
+    case ScriptOp::Up:
+    case ScriptOp::Tap: cmd.from = {numbers[0], numbers[1]}; break;
+    case ScriptOp::Drag:
+        cmd.from = {numbers[0], numbers[1]};
+        cmd.to = {numbers[2], numbers[3]};
+        cmd.seconds = numbers[4];
+        break;
+    case ScriptOp::TapNode: cmd.path = paths[0]; break;
+    case ScriptOp::DragNode:
+        cmd.path = paths[0];
+        cmd.path2 = paths[1];
+        cmd.seconds = numbers[0];
+        break;
+    default: break;
+    }
+    return cmd;
+}
+
+ParsedScript ScriptParser::parse(const std::string& text)
+{
+    ParsedScript out;
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        std::string error;
+        std::optional<ScriptCommand> cmd = parseLine(line, number, error);
+        if (!error.empty()) {
+            out.commands.clear();
+            out.error = ScriptError{number, error};
+            return out;
+        }
+        if (cmd) out.commands.push_back(*cmd);
+    }
+    return out;
+}

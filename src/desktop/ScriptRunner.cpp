@@ -1,0 +1,155 @@
+#include "desktop/ScriptRunner.h"
+
+#include "desktop/NodePath.h"
+#include "desktop/SceneDump.h"
+#include "engine/base/Log.h"
+#include "engine/input/Listener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+using engine::Director;
+using engine::Vec2;
+
+namespace {
+
+// Game time is a sum of float frame steps; this absorbs their rounding so "wait 1" is 60 frames.
+constexpr double kTimeSlack = 1e-4;
+
+Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+
+} // namespace
+
+ScriptRunner::ScriptRunner(std::string scriptName, std::vector<ScriptCommand> commands, Hooks hooks)
+    : name_(std::move(scriptName)), commands_(std::move(commands)), hooks_(std::move(hooks))
+{
+}
+
+void ScriptRunner::beforeStep()
+{
+    if (status_ != Running) return;
+    if (pending_ != Pending::None) {
+        if (!resume()) return;
+        pending_ = Pending::None;
+    }
+    while (status_ == Running) {
+        if (next_ >= commands_.size()) {
+            status_ = Done;
+            return;
+        }
+        const ScriptCommand& cmd = commands_[next_++];
+        line_ = cmd.line;
+        if (!start(cmd)) return;
+        pending_ = Pending::None;
+    }
+}
+
+bool ScriptRunner::start(const ScriptCommand& cmd)
+{
+    Director& director = Director::get();
+    engine::InputDispatcher& input = director.input();
+    switch (cmd.op) {
+    case ScriptOp::Wait:
+        waitUntil_ = director.time() + cmd.seconds;
+        pending_ = Pending::Wait;
+        return resume();
+    case ScriptOp::Down: input.touchDown(0, cmd.from); return true;
+    case ScriptOp::Move: input.touchMove(0, cmd.from); return true;
+    case ScriptOp::Up: input.touchUp(0, cmd.from); return true;
+    case ScriptOp::Tap:
+        input.touchDown(0, cmd.from);
+        tapAt_ = cmd.from;
+        pending_ = Pending::TapUp;
+        return false;
+    case ScriptOp::Drag: return startDrag(cmd.from, cmd.to, cmd.seconds);
+    case ScriptOp::TapNode: {
+        Vec2 at;
+        if (!findCentre(cmd.path, at)) return false;
+        input.touchDown(0, at);
+        tapAt_ = at;
+        pending_ = Pending::TapUp;
+        return false;
+    }
+    case ScriptOp::DragNode: {
+        Vec2 from, to;
+        if (!findCentre(cmd.path, from) || !findCentre(cmd.path2, to)) return false;
+        return startDrag(from, to, cmd.seconds);
+    }
+    case ScriptOp::Back: input.keyUp(engine::keys::kBack); return true;
+    case ScriptOp::Screenshot:
+        if (!hooks_.screenshot || !hooks_.screenshot(cmd.file)) {
+            fail(Failed, "cannot write the screenshot %s", cmd.file.c_str());
+            return false;
+        }
+        engine::log::info("Script", "screenshot %s", cmd.file.c_str());
+        return true;
+    case ScriptOp::Dump: {
+        int scene = hooks_.currentScene ? hooks_.currentScene() : 0;
+        if (!SceneDump::save(cmd.file, director.time(), scene, director.runningScene())) {
+            fail(Failed, "cannot write the dump %s", cmd.file.c_str());
+            return false;
+        }
+        return true;
+    }
+    case ScriptOp::Quit: status_ = Done; return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::resume()
+{
+    Director& director = Director::get();
+    switch (pending_) {
+    case Pending::None: return true;
+    case Pending::Wait: return director.time() + kTimeSlack >= waitUntil_;
+    case Pending::TapUp: director.input().touchUp(0, tapAt_); return true;
+    case Pending::Drag: {
+        double elapsed = director.time() - drag_.start;
+        if (elapsed + kTimeSlack < drag_.seconds) {
+            director.input().touchMove(0, lerp(drag_.from, drag_.to, static_cast<float>(elapsed / drag_.seconds)));
+            return false;
+        }
+        director.input().touchMove(0, drag_.to);
+        director.input().touchUp(0, drag_.to);
+        return true;
+    }
+    }
+    return true;
+}
+
+bool ScriptRunner::startDrag(Vec2 from, Vec2 to, float seconds)
+{
+    Director::get().input().touchDown(0, from);
+    drag_ = {from, to, seconds, Director::get().time()};
+    pending_ = Pending::Drag;
+    return false;
+}
+
+bool ScriptRunner::findCentre(const std::string& path, Vec2& out)
+{
+    std::vector<std::string> parts;
+    if (!NodePath::split(path, parts)) {
+        fail(ScriptFault, "bad node path \"%s\"", path.c_str());
+        return false;
+    }
+    engine::Node* node = NodePath::find(Director::get().runningScene(), path);
+    if (!node) {
+        fail(ScriptFault, "no node matches \"%s\"", path.c_str());
+        return false;
+    }
+    out = NodePath::worldCentre(*node);
+    return true;
+}
+
+void ScriptRunner::fail(Status status, const char* fmt, ...)
+{
+    char buf[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    engine::log::error("Script", "%s:%d: %s", name_.c_str(), line_, buf);
+    status_ = status;
+}

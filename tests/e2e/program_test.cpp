@@ -1,0 +1,83 @@
+// The executable's own contract: options, exit statuses, script errors, captures.
+#include "GameRun.h"
+
+#include "engine/render/Image.h"
+
+using namespace e2e;
+
+namespace {
+
+class Program : public GameRunTest {};
+
+TEST_F(Program, HelpPrintsUsageAndSucceeds)
+{
+    Outcome o = runProgram({"--help"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.output.find("usage:"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("--script FILE"), std::string::npos);
+}
+
+TEST_F(Program, BadOptionsExitWithTwo)
+{
+    for (std::vector<std::string> args : {std::vector<std::string>{"--frobnicate"}, {"--size", "wide"},
+                                          {"--log-level", "chatty"}, {"--script"}}) {
+        Outcome o = runProgram(args);
+        EXPECT_EQ(o.status, 2) << args[0];
+        EXPECT_NE(o.output.find(args[0]), std::string::npos) << o.output;
+    }
+}
+
+TEST_F(Program, ScriptSyntaxErrorNamesTheLineAndRunsNothing)
+{
+    Outcome o = runScript("wait 0.1\n# fine\ntap 1 two\nscreenshot " + path("never.png") + "\n");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.output.find(":3: \"two\" is not a number"), std::string::npos) << o.output;
+    EXPECT_FALSE(fs::exists(dir / "never.png"));
+}
+
+TEST_F(Program, MissingScriptFileExitsWithTwo)
+{
+    Outcome o = runProgram({"--headless", "--data-dir", path("data"), "--script", path("absent.txt")});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.output.find("cannot read the script"), std::string::npos) << o.output;
+}
+
+TEST_F(Program, UnmatchedNodeIsAScriptErrorWithItsLine)
+{
+    Outcome o = runScript("wait 0.1\ntapnode no/such/node\nwait 1\n");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.output.find(":2: no node matches \"no/such/node\""), std::string::npos) << o.output;
+}
+
+TEST_F(Program, UnwritableCaptureIsAFailure)
+{
+    Outcome o = runScript("dump " + path("missing-dir/d.json") + "\n");
+    EXPECT_EQ(o.status, 1) << o.output;
+}
+
+TEST_F(Program, ScreenshotIsTheWindowSizeAndDumpHasTheScene)
+{
+    Outcome o = runScript("wait 0.5\nscreenshot " + path("shot.png") + "\ndump " + path("d.json") + "\nquit\nwait 99\n",
+                          {"--size", "300x500"});
+    ASSERT_EQ(o.status, 0) << o.output;
+    engine::Ref<engine::Image> shot = engine::Image::load(path("shot.png"));
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 300);
+    EXPECT_EQ(shot->height(), 500);
+
+    rapidjson::Document d = readDump("d.json");
+    EXPECT_NEAR(d["time"].GetDouble(), 0.5, 1e-3); // quit came before "wait 99"
+    EXPECT_STREQ(rootOf(d)["type"].GetString(), "Scene");
+}
+
+TEST_F(Program, RelativeCaptureNamesFollowTheWorkingDirectory)
+{
+    // The tests run in the build folder; a relative name must land there, not next to the script.
+    std::string name = "gp_e2e_relative_" + std::to_string(::getpid()) + ".json";
+    Outcome o = runScript("dump " + name + "\n");
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(fs::exists(fs::current_path() / name));
+    fs::remove(fs::current_path() / name);
+}
+
+} // namespace
