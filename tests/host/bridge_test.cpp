@@ -21,6 +21,8 @@ struct FailedLookup {
     const char* method;
 };
 
+void PrintTo(const FailedLookup& c, std::ostream* os) { *os << c.what; }
+
 class FailedLookupTest : public HostFixture, public ::testing::WithParamInterface<FailedLookup> {};
 
 TEST_P(FailedLookupTest, CallsNothingAndGettersFallBack)

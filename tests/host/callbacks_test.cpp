@@ -18,6 +18,8 @@ struct VoidCallback {
     std::function<void()> HostCallbackHandlers::*slot;
 };
 
+void PrintTo(const VoidCallback& c, std::ostream* os) { *os << c.name; }
+
 class VoidCallbackTest : public HostFixture, public ::testing::WithParamInterface<VoidCallback> {};
 
 TEST_P(VoidCallbackTest, FromAnotherThreadRunsOnlyInsideAFrameStep)

@@ -49,6 +49,8 @@ struct SplitCase {
     std::vector<std::string> pieces;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << "'" << c.text << "'_by_'" << c.separator << "'"; }
+
 class StringVectorTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(StringVectorTest, SplitsAtEverySeparator)

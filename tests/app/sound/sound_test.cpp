@@ -47,6 +47,8 @@ struct SwitchCase {
     Lines expected;
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << "'" << c.what << "'"; }
+
 class SoundSwitchTest : public SoundManagerTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SoundSwitchTest, PlaysOnlyWhatTheSwitchAllows)
