@@ -205,7 +205,8 @@ void HttpClient::Worker::finish(std::unique_ptr<Request> req, CURLcode code)
     } else {
         r.ok = true;
     }
-    if (r.ok || r.status != 0) r.body = std::move(req->body);
+    // A transfer cut short (too large, timed out) leaves half a body: nobody should read it.
+    if (code == CURLE_OK && !req->tooLarge) r.body = std::move(req->body);
     if (req->easy) curl_easy_cleanup(req->easy);
     req->easy = nullptr;
     deliver(alive, std::move(req->done), std::move(r));

@@ -80,6 +80,7 @@ void Settings::setDataDir(std::string dir)
 {
     dir_ = std::move(dir);
     loaded_ = false;
+    unsaved_ = false;
     values_.clear();
 }
 
@@ -88,6 +89,7 @@ std::string Settings::filePath() const { return (fs::path(dir_) / kFileName).str
 void Settings::reload()
 {
     loaded_ = false;
+    unsaved_ = false;
     values_.clear();
     ensureLoaded();
 }
@@ -202,9 +204,11 @@ bool Settings::write(const std::string& key, Value value)
 {
     ensureLoaded();
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value) return true;
+    // An unchanged value needs no write, unless an earlier write never reached the disk.
+    if (it != values_.end() && it->second == value && !unsaved_) return true;
     values_[key] = std::move(value);
-    return save();
+    unsaved_ = !save();
+    return !unsaved_;
 }
 
 bool Settings::getBool(const std::string& key, bool fallback) const { return read<bool>(key, fallback); }

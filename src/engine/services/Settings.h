@@ -52,6 +52,7 @@ private:
     std::string dir_;
     mutable bool loaded_ = false;
     mutable std::map<std::string, Value> values_;
+    bool unsaved_ = false;
 };
 
 } // namespace engine

@@ -190,8 +190,8 @@ const Outcome kOutcomes[] = {
     {"server error", "/status/500", 0, false, 500, "HTTP 500", nullptr},
     {"redirect to file refused", "/to-file", 0, false, -1, "file", nullptr},
     {"redirect loop", "/loop", 0, false, -1, "redirects", nullptr},
-    {"body over the cap", "/big", 1024, false, -1, "body too large", nullptr},
-    {"chunked body over the cap", "/big-chunked", 1024, false, -1, "body too large", nullptr},
+    {"body over the cap", "/big", 1024, false, -1, "body too large", ""},
+    {"chunked body over the cap", "/big-chunked", 1024, false, -1, "body too large", ""},
     {"body at the cap", "/big", 4096, true, 200, "", nullptr},
 };
 

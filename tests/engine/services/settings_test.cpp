@@ -87,6 +87,11 @@ TEST(Settings, AFolderThatCannotBeMadeKeepsTheValueInMemory)
     EXPECT_FALSE(s.setBool("yinsi_agree", true));
     EXPECT_TRUE(s.getBool("yinsi_agree"));
     EXPECT_EQ(logs.count("Settings"), 1u);
+
+    // Once the way is clear, setting the same value again writes it rather than claiming it is saved.
+    fs::remove(tmp / "plain-file");
+    EXPECT_TRUE(s.setBool("yinsi_agree", true));
+    EXPECT_TRUE(Settings(tmp / "plain-file/sub").getBool("yinsi_agree"));
 }
 
 struct BadFile {
