@@ -1,8 +1,5 @@
 #include "Makers.h"
 namespace assetgen {
-void makeCommon(Pack&) {}
-void makeHome(Pack&) {}
-void makeMap(Pack&) {}
 void makeComic(Pack&) {}
 void makeMaskScene(Pack&) {}
 void makeMaskTools(Pack&) {}

@@ -6,12 +6,22 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
 using namespace assetgen;
 
+namespace assetgen {
+int contactSheet(int argc, char** argv);
+int previewLayout(int argc, char** argv);
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--sheet")
+        return contactSheet(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "--preview")
+        return previewLayout(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: assetgen <asset root>\n");
         return 2;
