@@ -9,5 +9,6 @@
 // `error`) when the program could not be started.
 bool spawnChildProcess(const std::vector<std::string>& argv, std::string& error);
 
-// Blocks until every child started so far has been reaped. For tests and shutdown.
+// Blocks until every child started so far has been reaped. For tests only: a mail client started
+// through xdg-email may stay open as long as the player likes.
 void waitForChildProcesses();
