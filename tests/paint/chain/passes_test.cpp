@@ -1,0 +1,443 @@
+#include "paint/PixelRules.h"
+#include "paint/TeskDrawCopyManager.h"
+#include "paint/chain/reference.h"
+#include "support/RenderFixture.h"
+
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Color4;
+using engine::Image;
+using engine::Ref;
+
+class PaintChain : public gptest::RenderFixture {
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        chain = engine::make<TeskDrawCopyManager>();
+    }
+
+    // A canvas and a source of one colour each, installed as the chain's pictures.
+    void usePictures(int w, int h, Color4 canvasColor, Color4 sourceColor)
+    {
+        canvas = solidImage(w, h, canvasColor);
+        source = solidImage(w, h, sourceColor);
+        chain->setInitImage(canvas.get());
+        chain->setDrawImage(source.get());
+    }
+
+    void run(DRAWTYPE type, std::vector<DrawRect> rects)
+    {
+        chain->drawingRects = std::move(rects);
+        if (type == DRAW_COPY) chain->drawCopyData();
+        if (type == DRAW_COVER) chain->drawCoverData();
+        if (type == DRAW_CLEAR) chain->drawClearData();
+        chain->drawingRects.clear();
+    }
+
+    // Canvas pixel (x, y) in the chain's own addressing: row y = H is the top stored row.
+    Color4 at(int x, int y) const
+    {
+        const uint8_t* p =
+            canvas->data() + (static_cast<size_t>(canvas->height() - y) * canvas->width() + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    static DrawRect disc(int cx, int cy, int r) { return {cx - r, cx + r, cy - r, cy + r, cx, cy, true}; }
+    static DrawRect box(int minX, int maxX, int minY, int maxY)
+    {
+        return {minX, maxX, minY, maxY, minX, minY, false};
+    }
+
+    Ref<TeskDrawCopyManager> chain;
+    Ref<Image> canvas, source;
+};
+
+constexpr Color4 kClear{0, 0, 0, 0};
+constexpr Color4 kRed{255, 0, 0, 255};
+
+TEST_F(PaintChain, FieldsStartEmpty)
+{
+    EXPECT_TRUE(chain->pendingRects.empty());
+    EXPECT_TRUE(chain->drawingRects.empty());
+    EXPECT_TRUE(chain->initImageIcons.empty());
+    EXPECT_TRUE(chain->drawImageIcons.empty());
+    EXPECT_FALSE(chain->isChanged);
+    EXPECT_FALSE(chain->drawSprite);
+    EXPECT_EQ(chain->getInitImage(), nullptr);
+    EXPECT_EQ(chain->getDrawImage(), nullptr);
+    EXPECT_EQ(chain->getRangeImage(), nullptr);
+    EXPECT_FALSE(chain->getIsAuto());
+    EXPECT_EQ(chain->getRadius(), 0);
+    EXPECT_EQ(chain->getDrawType(), DRAW_COPY);
+}
+
+TEST_F(PaintChain, DiscOfRadius50PaintsStrictlyInside)
+{
+    usePictures(200, 200, kClear, kRed);
+    chain->setRadius(50);
+    run(DRAW_COPY, {disc(100, 100, 50)});
+    EXPECT_TRUE(chain->isChanged);
+    for (int y = 1; y <= 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const bool inside = (x - 100) * (x - 100) + (y - 100) * (y - 100) < 2500;
+            ASSERT_EQ(at(x, y) == kRed, inside) << "(" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_EQ(at(50, 100), kClear);
+    EXPECT_EQ(at(150, 100), kClear);
+    EXPECT_EQ(at(51, 100), kRed);
+    EXPECT_EQ(at(149, 100), kRed);
+    EXPECT_EQ(at(100, 50), kClear);
+    EXPECT_EQ(at(100, 51), kRed);
+}
+
+TEST_F(PaintChain, RangeEdges)
+{
+    struct Case {
+        const char* what;
+        DrawRect rect;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"x = W, one past the last column", box(16, 16, 1, 8), false},
+        {"x = -1", box(-1, -1, 1, 8), false},
+        {"y = 0, one row below the buffer", box(0, 15, 0, 0), false},
+        {"y = H + 1", box(0, 15, 9, 9), false},
+        {"min above max in x", box(5, 4, 1, 8), false},
+        {"min above max in y", box(0, 15, 6, 5), false},
+        {"y = H is the top stored row", box(0, 15, 8, 8), true},
+        {"x = W - 1, y = 1: last byte of the buffer", box(15, 15, 1, 1), true},
+    };
+    for (const Case& c : cases) {
+        usePictures(16, 8, kClear, kRed);
+        run(DRAW_COPY, {c.rect});
+        EXPECT_EQ(chain->isChanged, c.changed) << c.what;
+    }
+
+    usePictures(16, 8, kClear, kRed);
+    run(DRAW_COPY, {box(-100, 100, 8, 8)});
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(Color4({canvas->data()[x * 4], 0, 0, canvas->data()[x * 4 + 3]}), kRed);
+    run(DRAW_COPY, {box(15, 15, 1, 1)});
+    const uint8_t* last = canvas->data() + canvas->byteLength() - 4;
+    EXPECT_EQ(last[0], 255);
+    EXPECT_EQ(last[3], 255);
+}
+
+TEST_F(PaintChain, CopyTakesTheSourceAlpha)
+{
+    usePictures(8, 8, {10, 20, 30, 255}, {90, 80, 70, 0});
+    run(DRAW_COPY, {box(2, 2, 3, 3)});
+    EXPECT_EQ(at(2, 3), Color4({90, 80, 70, 0}));
+    EXPECT_EQ(at(3, 3), Color4({10, 20, 30, 255}));
+}
+
+TEST_F(PaintChain, ClearConvergesOnTheSource)
+{
+    usePictures(4, 4, {200, 200, 200, 200}, {0, 0, 0, 0});
+    const uint8_t expected[] = {120, 72, 43};
+    for (uint8_t value : expected) {
+        run(DRAW_CLEAR, {box(1, 1, 2, 2)});
+        EXPECT_EQ(at(1, 2), Color4({value, value, value, value}));
+    }
+    // Overlaps compound within one pass: three rectangles over the same pixel.
+    usePictures(4, 4, {200, 200, 200, 200}, {0, 0, 0, 0});
+    run(DRAW_CLEAR, {box(0, 3, 1, 4), box(1, 1, 2, 2), box(1, 2, 2, 3)});
+    EXPECT_EQ(at(1, 2), Color4({43, 43, 43, 43}));
+    EXPECT_EQ(at(2, 3), Color4({72, 72, 72, 72}));
+    EXPECT_EQ(at(0, 1), Color4({120, 120, 120, 120}));
+}
+
+TEST_F(PaintChain, CoverFallsOffFromTheCentre)
+{
+    EXPECT_EQ(paint::coverWeight(50, 49), 0.02f);
+    EXPECT_EQ(paint::coverWeight(50, 0), 1.0f);
+    EXPECT_EQ(paint::coverWeight(50, 50), 0.0f);
+
+    struct Case {
+        int x, y;
+        uint8_t expected;
+    };
+    // Canvas 200, source 0, centre (60, 60), radius 50.
+    const Case cases[] = {
+        {60, 60, 0},     // the centre takes the source
+        {60, 11, 196},   // d = 49 on the centre's column: w = 0.02
+        {109, 60, 196},  // d = 49 on the centre's row
+        {60, 10, 200},   // d = 50: kept
+        {90, 100, 200},  // d = 50 exactly off the axes (30, 40): kept
+        {119, 120, 200}, // beyond the radius: kept
+        {63, 64, 20},    // d = 5: w = 0.9
+        {95, 95, 196},   // d = trunc(49.497) = 49
+    };
+    // One rectangle over the whole canvas, its centre field at (60, 60): the rule weighs by it.
+    chain->setRadius(50);
+    usePictures(120, 120, {200, 200, 200, 200}, {0, 0, 0, 0});
+    run(DRAW_COVER, {DrawRect{0, 119, 1, 120, 60, 60, false}});
+    for (const Case& c : cases) {
+        EXPECT_EQ(at(c.x, c.y).r, c.expected) << "(" << c.x << ", " << c.y << ")";
+    }
+}
+
+TEST_F(PaintChain, CoverWithoutAUsableRadiusPaintsNothing)
+{
+    usePictures(8, 8, {200, 200, 200, 200}, {0, 0, 0, 0});
+    chain->setRadius(0);
+    run(DRAW_COVER, {box(0, 7, 1, 8)});
+    EXPECT_FALSE(chain->isChanged);
+    EXPECT_EQ(at(3, 3).r, 200);
+    EXPECT_TRUE(logged("TeskDraw: cover pass skipped"));
+}
+
+TEST_F(PaintChain, EmptyPassLeavesNothingChangedAndRefreshesNothing)
+{
+    usePictures(8, 8, kClear, kRed);
+    Ref<engine::Texture> first = engine::Texture::create(canvas.get());
+    chain->drawSprite = engine::Sprite::create(first);
+    run(DRAW_COPY, {box(0, 7, 1, 8)});
+    EXPECT_TRUE(chain->isChanged);
+    run(DRAW_COPY, {});
+    EXPECT_FALSE(chain->isChanged);
+    chain->addSpriteTexture();
+    EXPECT_EQ(chain->drawSprite->texture(), first.get());
+    EXPECT_EQ(chain->textureRefreshCount(), 0u);
+
+    run(DRAW_COPY, {box(0, 0, 1, 1)});
+    chain->addSpriteTexture();
+    EXPECT_NE(chain->drawSprite->texture(), first.get());
+    EXPECT_EQ(chain->drawSprite->texture()->image(), canvas.get());
+    EXPECT_EQ(chain->textureRefreshCount(), 1u);
+}
+
+TEST_F(PaintChain, SinglePixelOperationsFollowTheRules)
+{
+    usePictures(8, 8, {200, 200, 200, 200}, {0, 0, 0, 0});
+    chain->setRadius(50);
+    chain->onDrawClearImage(1, 1);
+    EXPECT_EQ(at(1, 1).r, 120);
+    chain->onDrawCopyImage(2, 2);
+    EXPECT_EQ(at(2, 2), kClear);
+    chain->onDrawCoverImage(DrawRect{0, 0, 0, 0, 3, 52, false}, 3, 3);
+    EXPECT_EQ(at(3, 3).r, 196);
+    EXPECT_TRUE(chain->isChanged);
+
+    // Out of range: nothing is touched, nothing counts as changed.
+    chain->isChanged = false;
+    const std::vector<uint8_t> before(canvas->data(), canvas->data() + canvas->byteLength());
+    chain->onDrawCopyImage(8, 4);
+    chain->onDrawClearImage(0, 0);
+    chain->onDrawCoverImage(DrawRect{}, -1, 4);
+    chain->onDrawCopyImage(0, 9);
+    EXPECT_FALSE(chain->isChanged);
+    EXPECT_EQ(std::vector<uint8_t>(canvas->data(), canvas->data() + canvas->byteLength()), before);
+}
+
+TEST_F(PaintChain, SourceOfAnotherSizeIsNeverReadOutside)
+{
+    struct Case {
+        const char* what;
+        int sw, sh;
+    };
+    const Case cases[] = {{"smaller", 4, 4}, {"narrower", 2, 16}, {"wider", 32, 2}, {"failed to load", 0, 0}};
+    for (const Case& c : cases) {
+        canvas = solidImage(8, 8, kClear);
+        source = c.sw > 0 ? solidImage(c.sw, c.sh, kRed) : Ref<Image>(new Image());
+        chain->setInitImage(canvas.get());
+        chain->setDrawImage(source.get());
+        for (DRAWTYPE type : {DRAW_COPY, DRAW_COVER, DRAW_CLEAR}) {
+            chain->setRadius(50);
+            std::vector<uint8_t> expected(canvas->data(), canvas->data() + canvas->byteLength());
+            const std::vector<uint8_t> src(source->data(), source->data() + source->byteLength());
+            const std::vector<DrawRect> rects = {box(-3, 10, -3, 10), disc(4, 4, 50)};
+            const bool changed = paintref::pass(type, expected, src, 8, 8, rects, 50);
+            run(type, rects);
+            EXPECT_EQ(std::vector<uint8_t>(canvas->data(), canvas->data() + canvas->byteLength()), expected)
+                << c.what << ", pass " << type;
+            EXPECT_EQ(chain->isChanged, changed) << c.what;
+        }
+        // Only pixels whose offset lies inside the source were painted.
+        const size_t inside = source->byteLength() / 4;
+        for (size_t i = 0; i < canvas->byteLength() / 4; ++i)
+            ASSERT_EQ(canvas->data()[i * 4 + 3] != 0, i < inside) << c.what << " pixel " << i;
+    }
+    // A canvas that failed to load paints nothing either.
+    Ref<Image> empty(new Image());
+    chain->setInitImage(empty.get());
+    chain->setDrawImage(solidImage(8, 8, kRed).get());
+    run(DRAW_COPY, {box(-3, 10, -3, 10)});
+    EXPECT_FALSE(chain->isChanged);
+}
+
+TEST_F(PaintChain, CanvasCacheKeepsPaintAndIdentity)
+{
+    const std::string file = writePicture("canvas.png", *solidImage(8, 8, kClear));
+    Image* first = chain->getInitImageIcon(file);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->width(), 8);
+    chain->setInitImage(first);
+    source = solidImage(8, 8, kRed);
+    chain->setDrawImage(source.get());
+    run(DRAW_COPY, {box(0, 7, 1, 8)});
+    Image* again = chain->getInitImageIcon(file);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->data()[0], 255);
+    EXPECT_EQ(chain->initImageIcons.size(), 1u);
+
+    // The key is the name exactly as asked: another spelling of the same file is another entry.
+    Image* other = chain->getInitImageIcon(tempDir() + "/./canvas.png");
+    EXPECT_NE(other, first);
+    EXPECT_EQ(other->data()[0], 0);
+    EXPECT_EQ(chain->initImageIcons.size(), 2u);
+    EXPECT_EQ(chain->initImageIcons[0].fileName, file);
+
+    // Source and canvas caches are separate.
+    EXPECT_NE(chain->getDrawImageIcon(file), first);
+    EXPECT_EQ(chain->drawImageIcons.size(), 1u);
+}
+
+TEST_F(PaintChain, MissingPictureIsEmptyAndLogged)
+{
+    Image* missing = chain->getInitImageIcon(tempDir() + "/nothing.png");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->width(), 0);
+    EXPECT_EQ(missing->height(), 0);
+    EXPECT_EQ(missing->byteLength(), 0u);
+    EXPECT_TRUE(logged("TeskDraw: cannot read picture"));
+    EXPECT_EQ(chain->getInitImageIcon(tempDir() + "/nothing.png"), missing);
+}
+
+// ---- the fast rows against the per-byte rules, for every pair of bytes ----
+
+struct AllPairs {
+    std::vector<uint8_t> canvas, source;
+    AllPairs() : canvas(65536 + 12), source(65536 + 12)
+    {
+        for (size_t i = 0; i < canvas.size(); ++i) {
+            canvas[i] = static_cast<uint8_t>(i >> 8);
+            source[i] = static_cast<uint8_t>(i);
+        }
+    }
+};
+
+TEST(PaintRows, ClearRowEqualsTheFloatRuleForEveryPair)
+{
+    AllPairs pairs;
+    std::vector<uint8_t> out = pairs.canvas;
+    // An odd pixel count also covers the tail after the vector loop.
+    paint::clearRow(out.data(), pairs.source.data(), out.size() / 4);
+    for (size_t i = 0; i < out.size(); ++i) {
+        ASSERT_EQ(out[i], paintref::toByte(0.6f * pairs.canvas[i] + 0.4f * pairs.source[i]))
+            << "canvas " << int(pairs.canvas[i]) << " source " << int(pairs.source[i]);
+    }
+}
+
+TEST(PaintRows, CoverRowEqualsTheFloatRuleForEveryPairAndWeight)
+{
+    AllPairs pairs;
+    const size_t n = pairs.canvas.size() / 4;
+    std::vector<float> weights(n);
+    for (int radius : {1, 2, 3, 7, 50, 51, 100, 256}) {
+        for (int d = 0; d <= radius; ++d) {
+            const float w = paintref::coverWeight(radius, d);
+            weights.assign(n, w);
+            std::vector<uint8_t> out = pairs.canvas;
+            paint::coverRow(out.data(), pairs.source.data(), weights.data(), n);
+            for (size_t i = 0; i < out.size(); ++i) {
+                const uint8_t expected = paintref::toByte((1.0f - w) * pairs.canvas[i] + w * pairs.source[i]);
+                ASSERT_EQ(out[i], expected) << "radius " << radius << " d " << d << " canvas "
+                                            << int(pairs.canvas[i]) << " source " << int(pairs.source[i]);
+            }
+        }
+    }
+}
+
+// ---- the passes against the reference walk, over random strokes ----
+
+struct Scene {
+    int w, h, radius;
+    unsigned seed;
+};
+
+std::vector<DrawRect> randomRects(std::mt19937& rng, int w, int h, int radius)
+{
+    std::uniform_int_distribution<int> cx(-radius - 8, w + radius + 8), cy(-radius - 8, h + radius + 8);
+    std::uniform_int_distribution<int> kind(0, 5), small(0, 12);
+    std::vector<DrawRect> rects;
+    for (int i = 0; i < 40; ++i) {
+        const int x = cx(rng), y = cy(rng);
+        switch (kind(rng)) {
+        case 0:
+        case 1:
+            rects.push_back({x - radius, x + radius, y - radius, y + radius, x, y, true});
+            break;
+        case 2:
+            rects.push_back({x - 5, x + 5, y - radius, y + radius, x, y, false});
+            break;
+        case 3:
+            rects.push_back({x - radius, x + radius, y, y, x, y, false});
+            break;
+        case 4:
+            rects.push_back(
+                {x, x + small(rng), y - small(rng), y + small(rng), x + small(rng) - 6, y, false});
+            break;
+        default:
+            rects.push_back({x + small(rng), x, y, y - small(rng), x, y, small(rng) % 2 == 0});
+            break;
+        }
+    }
+    // Always one rectangle wider than the canvas, clipped at every edge.
+    rects.push_back({-3, w + 3, -3, h + 3, w / 2, h / 2, rng() % 2 == 0});
+    return rects;
+}
+
+std::vector<uint8_t> randomBytes(std::mt19937& rng, size_t n)
+{
+    std::vector<uint8_t> bytes(n);
+    for (auto& b : bytes)
+        b = static_cast<uint8_t>(rng());
+    return bytes;
+}
+
+TEST_F(PaintChain, PassesMatchTheReferenceWalkByteForByte)
+{
+    const Scene scenes[] = {
+        {37, 23, 1, 1u},   {37, 23, 2, 2u},   {64, 48, 7, 3u}, {256, 384, 50, 4u},
+        {120, 90, 50, 5u}, {61, 17, 300, 6u}, {5, 3, 3, 7u},   {200, 150, 256, 8u},
+    };
+    for (const Scene& sc : scenes) {
+        std::mt19937 rng(sc.seed);
+        canvas = Image::create(sc.w, sc.h);
+        source = Image::create(sc.w, sc.h);
+        chain->setInitImage(canvas.get());
+        chain->setDrawImage(source.get());
+        chain->setRadius(sc.radius);
+        for (DRAWTYPE type : {DRAW_COPY, DRAW_COVER, DRAW_CLEAR}) {
+            for (int round = 0; round < 3; ++round) {
+                std::vector<uint8_t> start = randomBytes(rng, canvas->byteLength());
+                const std::vector<uint8_t> src = randomBytes(rng, source->byteLength());
+                std::memcpy(canvas->data(), start.data(), start.size());
+                std::memcpy(source->data(), src.data(), src.size());
+                const std::vector<DrawRect> rects = randomRects(rng, sc.w, sc.h, sc.radius);
+                const bool changed = paintref::pass(type, start, src, sc.w, sc.h, rects, sc.radius);
+                run(type, rects);
+                ASSERT_EQ(chain->isChanged, changed) << "seed " << sc.seed << " pass " << type;
+                for (size_t i = 0; i < start.size(); ++i) {
+                    ASSERT_EQ(canvas->data()[i], start[i])
+                        << "seed " << sc.seed << " pass " << type << " round " << round << " byte " << i;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
