@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the game and runs it: in a window when there is a display,
-# otherwise headless.
+# Sets up the machine, builds the game and runs it in a window. On a machine without a display it
+# plays a short scripted tour headless instead and says where its screenshots are.
+# Extra arguments go to the game (see build/glimmerparlour --help).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
-if [ -x build/glimmerparlour ]; then
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/glimmerparlour "$@"
 fi
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "run.sh: no display; running the engine demo headless"
-  exec build/engine_demo --headless "$@"
-fi
-exec build/engine_demo "$@"
+
+echo "run.sh: no display; playing the tour headless"
+cd build
+rm -rf tour
+mkdir -p tour
+# A fresh data folder each time, so the tour starts with the first-launch consent dialog.
+./glimmerparlour --headless --data-dir tour/data --pictures-dir tour/pictures \
+  --script ../tools/scripts/tour.txt "$@"
+echo "run.sh: screenshots in $(pwd)/tour:"
+ls tour/*.png

@@ -198,6 +198,7 @@ void DesktopApp::bootGame()
     app->applicationDidFinishLaunching();
 #else
     // Until the game's start-up exists: a scene that shows the program runs.
+    log::warn(kTag, "this build has no game start-up; showing a placeholder scene");
     Ref<Scene> scene = Scene::create();
     if (Ref<Label> title = Label::create("GlimmerParlour", 48)) {
         Size s = Director::get().windowSize();

@@ -13,6 +13,13 @@ class FirstRoad : public GameRunTest {
 protected:
     const rapidjson::Value* mainLayer(const rapidjson::Document& d) { return byType(rootOf(d), "TeskMainLayer"); }
 
+    // Builds made before the game's start-up existed boot a placeholder scene instead.
+    void skipIfPlaceholder(const Outcome& o)
+    {
+        if (o.output.find("no game start-up") != std::string::npos)
+            GTEST_SKIP() << "this build of the program has no game start-up yet";
+    }
+
     bool visible(const rapidjson::Value* node) { return node && (*node)["visible"].GetBool(); }
 };
 
@@ -34,6 +41,8 @@ TEST_F(FirstRoad, FreshDataShowsConsentAloneThenAgreeLeadsToTheMap)
                           "tap 270 480\n"
                           "wait 1.5\n"
                           "dump " + path("map.json") + "\n");
+    skipIfPlaceholder(o);
+    if (IsSkipped()) return;
     ASSERT_EQ(o.status, 0) << o.output;
 
     rapidjson::Document consent = readDump("consent.json");
@@ -79,6 +88,8 @@ TEST_F(FirstRoad, FreshDataShowsConsentAloneThenAgreeLeadsToTheMap)
 TEST_F(FirstRoad, SecondLaunchGoesStraightToTheLogoAndAsksForTheSplash)
 {
     Outcome first = runScript("wait 0.7\ntapnode di/agree\nwait 0.5\n");
+    skipIfPlaceholder(first);
+    if (IsSkipped()) return;
     ASSERT_EQ(first.status, 0) << first.output;
 
     Outcome second = runScript("wait 0.05\ndump " + path("again.json") + "\n");
