@@ -12,7 +12,10 @@ Action* ActionManager::run(Node* target, Ref<Action> action)
 {
     if (!target || !action) return nullptr;
     action->startFrame = Director::get().frame();
-    target->actions_.push_back(action);
+    // Rerunning an action still listed (stopped during a walk, not yet swept) restarts that entry:
+    // a second entry would step it twice a frame.
+    auto& list = target->actions_;
+    if (std::find(list.begin(), list.end(), action) == list.end()) list.push_back(action);
     enlist(target);
     action->start(target);
     return action.get();
@@ -42,7 +45,7 @@ void ActionManager::stop(Node* target, Action* action)
 
 void ActionManager::stopByTag(Node* target, int32_t tag)
 {
-    // Like the engine we model our behaviour on, this stops the first running action with the tag.
+    // Only the first running action with the tag: callers that tag several stop them one by one.
     for (auto& a : target->actions_) {
         if (!a->isStopped() && a->tag() == tag) {
             a->stop();
@@ -96,7 +99,8 @@ void ActionManager::update(float dt, uint64_t frame)
         ++node->actionWalks_;
         for (size_t k = 0; k < node->actions_.size(); ++k) {
             Ref<Action> action = node->actions_[k];
-            if (action->isStopped() || action->isDone() || action->startFrame >= frame) continue;
+            // Run in this frame: wait for the next. (Equality, not order: the frame count restarts on reset.)
+            if (action->isStopped() || action->isDone() || action->startFrame == frame) continue;
             action->advance(dt);
             if (!node->isTicking()) break;
         }

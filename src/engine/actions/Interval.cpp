@@ -37,9 +37,14 @@ Ref<MoveBy> MoveBy::create(float seconds, Vec2 delta) { return Ref<MoveBy>(new M
 void MoveBy::onStart()
 {
     Tween::onStart();
-    from_ = target()->position();
+    from_ = last_ = target()->position();
 }
-void MoveBy::update(float t) { target()->setPosition(from_ + delta_ * t); }
+void MoveBy::update(float t)
+{
+    from_ += target()->position() - last_;
+    last_ = from_ + delta_ * t;
+    target()->setPosition(last_);
+}
 
 Ref<JumpBy> JumpBy::create(float seconds, Vec2 delta, float height, int jumps)
 {
@@ -48,7 +53,7 @@ Ref<JumpBy> JumpBy::create(float seconds, Vec2 delta, float height, int jumps)
 void JumpBy::onStart()
 {
     Tween::onStart();
-    from_ = target()->position();
+    from_ = last_ = target()->position();
 }
 void JumpBy::update(float t)
 {
@@ -56,7 +61,9 @@ void JumpBy::update(float t)
     float arc = std::fmod(t * static_cast<float>(jumps_), 1.0f);
     if (t >= 1.0f) arc = 0;
     float lift = height_ * 4.0f * arc * (1.0f - arc);
-    target()->setPosition(from_.x + delta_.x * t, from_.y + delta_.y * t + lift);
+    from_ += target()->position() - last_;
+    last_ = {from_.x + delta_.x * t, from_.y + delta_.y * t + lift};
+    target()->setPosition(last_);
 }
 
 Ref<JumpTo> JumpTo::create(float seconds, Vec2 to, float height, int jumps)

@@ -45,6 +45,8 @@ private:
     Vec2 from_, to_;
 };
 
+// Relative moves add up: whatever else moves the node meanwhile (another move, a jump, a drag)
+// is kept, not overwritten, so running two of them together moves by the sum.
 class MoveBy : public Tween {
 public:
     static Ref<MoveBy> create(float seconds, Vec2 delta);
@@ -55,10 +57,11 @@ protected:
 
 private:
     MoveBy(float d, Vec2 delta) : Tween(d), delta_(delta) {}
-    Vec2 from_, delta_;
+    Vec2 from_, delta_, last_;
 };
 
 // A hop along a parabola: `jumps` arcs of `height` pixels while travelling by the delta.
+// Adds up with other moves of the node like MoveBy.
 class JumpBy : public Tween {
 public:
     static Ref<JumpBy> create(float seconds, Vec2 delta, float height, int jumps);
@@ -70,7 +73,7 @@ protected:
     {
     }
     void onStart() override;
-    Vec2 from_, delta_;
+    Vec2 from_, delta_, last_;
     float height_;
     int jumps_;
 };

@@ -70,7 +70,8 @@ bool parseLevel(const std::string& text, Level& out)
 void setSink(Sink s)
 {
     std::lock_guard<std::mutex> lock(sinkMutex);
-    sink() = std::move(s);
+    // An empty sink would throw on the next line; it means "back to the default".
+    sink() = s ? std::move(s) : Sink(writeStderr);
 }
 
 void resetSink() { setSink(writeStderr); }

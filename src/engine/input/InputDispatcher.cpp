@@ -1,5 +1,6 @@
 #include "engine/input/InputDispatcher.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -37,7 +38,11 @@ void InputDispatcher::add(std::vector<Ref<L>>& list, Ref<L> listener, Node* node
 
 void InputDispatcher::addTouchListener(Ref<TouchListener> l, Node* node)
 {
-    if (node) add(touch_, std::move(l), node, 0);
+    if (!node) {
+        log::error("Input", "addTouchListener: no node to bind the listener to");
+        return;
+    }
+    add(touch_, std::move(l), node, 0);
 }
 
 void InputDispatcher::addTouchListener(Ref<TouchListener> l, int32_t fixedPriority)
@@ -47,7 +52,11 @@ void InputDispatcher::addTouchListener(Ref<TouchListener> l, int32_t fixedPriori
 
 void InputDispatcher::addKeyListener(Ref<KeyListener> l, Node* node)
 {
-    if (node) add(keys_, std::move(l), node, 0);
+    if (!node) {
+        log::error("Input", "addKeyListener: no node to bind the listener to");
+        return;
+    }
+    add(keys_, std::move(l), node, 0);
 }
 
 void InputDispatcher::addKeyListener(Ref<KeyListener> l, int32_t fixedPriority)
@@ -139,8 +148,8 @@ void InputDispatcher::deliver()
 
 void InputDispatcher::began(Touch& touch)
 {
-    auto& claimers = claims_[touch.id];
-    claimers.clear();
+    // Collected aside: a handler may clear the dispatcher (a scene reset) while we are in here.
+    std::vector<Ref<TouchListener>> claimers;
     for (auto& l : ordered(touch_)) {
         if (!l->registered_ || !l->enabled_ || !l->onBegan) continue;
         Ref<Node> keepNode(l->node_);
@@ -149,11 +158,15 @@ void InputDispatcher::began(Touch& touch)
         claimers.push_back(l);
         if (l->swallowTouches) break;
     }
+    if (touches_.count(touch.id)) claims_[touch.id] = std::move(claimers);
 }
 
 void InputDispatcher::dispatchTouch(Phase phase, int id, Vec2 location)
 {
     if (phase == Phase::Began) {
+        // The release of this finger was lost: end the old touch for its claimers first, so no
+        // drag stays open for ever.
+        if (auto old = touches_.find(id); old != touches_.end()) dispatchTouch(Phase::Cancelled, id, old->second.location);
         Touch& t = touches_[id];
         t = Touch{id, location, location, location};
         Touch copy = t;

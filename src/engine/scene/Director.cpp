@@ -1,6 +1,9 @@
 #include "engine/scene/Director.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
+
+#include <cmath>
 
 namespace engine {
 
@@ -31,6 +34,11 @@ void Director::runScene(Ref<Scene> scene)
 void Director::step(float dt)
 {
     if (!loopRunning_) return;
+    if (!std::isfinite(dt) || dt < 0) {
+        // A clock that jumps back or a broken measurement must not run time backwards or poison it.
+        log::warn("Director", "step: bad frame time %f, using 0", static_cast<double>(dt));
+        dt = 0;
+    }
     ++frame_;
     time_ += dt;
     queue_.drain();

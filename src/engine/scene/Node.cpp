@@ -31,9 +31,15 @@ void Node::addChild(Node* child) { addChild(child, child ? child->z_ : 0); }
 void Node::addChild(Node* child, int32_t z)
 {
     if (!child) return;
-    if (child->parent_ || child == this) {
+    if (child->parent_) {
         log::error("Node", "addChild: \"%s\" already has a parent", child->name_.c_str());
         return;
+    }
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) {
+            log::error("Node", "addChild: \"%s\" is this node or one of its ancestors", child->name_.c_str());
+            return;
+        }
     }
     insertChild(child, z);
 }

@@ -97,7 +97,7 @@ void Scheduler::update(float dt, uint64_t frame)
         ++node->timerWalks_;
         for (size_t k = 0; k < node->timers_.size(); ++k) {
             std::shared_ptr<Timer> timer = node->timers_[k];
-            if (timer->cancelled || timer->startFrame >= frame) continue;
+            if (timer->cancelled || timer->startFrame == frame) continue;
             tick(*timer, dt);
             if (!node->isTicking()) break;
         }
