@@ -270,7 +270,9 @@ bool DesktopApp::pumpEvents()
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;
-                input.touchDown(0, toGame(e.button.windowID, e.button.x, e.button.y));
+                Vec2 at = toGame(e.button.windowID, e.button.x, e.button.y);
+                log::debug(kTag, "mouse down at %.0f %.0f", at.x, at.y);
+                input.touchDown(0, at);
             }
             break;
         case SDL_MOUSEMOTION:
@@ -279,7 +281,9 @@ bool DesktopApp::pumpEvents()
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
-                input.touchUp(0, toGame(e.button.windowID, e.button.x, e.button.y));
+                Vec2 at = toGame(e.button.windowID, e.button.x, e.button.y);
+                log::debug(kTag, "mouse up at %.0f %.0f", at.x, at.y);
+                input.touchUp(0, at);
             }
             break;
         case SDL_KEYDOWN:
