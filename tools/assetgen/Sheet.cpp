@@ -3,6 +3,7 @@
 #include "Canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,6 +49,25 @@ int contactSheet(int argc, char** argv) {
         cairo_surface_destroy(pics[i]);
     }
     return cairo_surface_write_to_png(c.surface(), argv[2]) == CAIRO_STATUS_SUCCESS ? 0 : 1;
+}
+
+} // namespace assetgen
+
+namespace assetgen {
+
+// assetgen --crop in.png x y w h zoom out.png
+int cropZoom(int argc, char** argv) {
+    if (argc < 9)
+        return 2;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(argv[2]);
+    double x = std::atof(argv[3]), y = std::atof(argv[4]), w = std::atof(argv[5]), h = std::atof(argv[6]);
+    double z = std::atof(argv[7]);
+    Canvas c(static_cast<int>(w * z), static_cast<int>(h * z));
+    cairo_scale(c.cr(), z, z);
+    cairo_set_source_surface(c.cr(), s, -x, -y);
+    cairo_paint(c.cr());
+    cairo_surface_destroy(s);
+    return cairo_surface_write_to_png(c.surface(), argv[8]) == CAIRO_STATUS_SUCCESS ? 0 : 1;
 }
 
 } // namespace assetgen

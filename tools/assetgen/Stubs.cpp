@@ -3,8 +3,6 @@ namespace assetgen {
 void makeComic(Pack&) {}
 void makeMaskScene(Pack&) {}
 void makeMaskTools(Pack&) {}
-void makeMakeup(Pack&) {}
-void makeNailSources(Pack&) {}
 void makeDress(Pack&) {}
 void makeShow(Pack&) {}
 void makePromo(Pack&) {}

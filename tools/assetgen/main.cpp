@@ -15,6 +15,7 @@ using namespace assetgen;
 namespace assetgen {
 int contactSheet(int argc, char** argv);
 int previewLayout(int argc, char** argv);
+int cropZoom(int argc, char** argv);
 }
 
 int main(int argc, char** argv) {
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         return contactSheet(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "--preview")
         return previewLayout(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "--crop")
+        return cropZoom(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: assetgen <asset root>\n");
         return 2;
