@@ -1,0 +1,144 @@
+// The paint passes over one realistic stroke (a 300-pixel drag with gap filling, radius 50, on a
+// 256 x 384 canvas), next to a plain memcpy of as many bytes as the copy pass writes, and one full
+// stroke-engine tick (pass and texture refresh) on a headless GL renderer.
+#include "paint/PassWalk.h"
+#include "paint/TeskDrawManager.h"
+
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Window.h"
+#include "engine/scene/Director.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 256, kH = 384, kRadius = 50;
+
+Ref<Image> patterned(int w, int h, uint8_t seed)
+{
+    Ref<Image> image = Image::create(w, h);
+    for (size_t i = 0; i < image->byteLength(); ++i) image->data()[i] = static_cast<uint8_t>(i * 7 + seed);
+    return image;
+}
+
+// A stroke engine with its own canvas, source and sprite (not the singleton).
+struct Stroke {
+    Ref<TeskDrawManager> manager = make<TeskDrawManager>();
+    Ref<Image> canvas = patterned(kW, kH, 1), source = patterned(kW, kH, 99);
+    Ref<Sprite> sprite;
+    std::vector<DrawRect> rects;
+    int64_t bytes = 0;
+
+    explicit Stroke(DRAWTYPE type)
+    {
+        sprite = Sprite::create(Texture::create(canvas.get()));
+        sprite->setAnchorPoint({0, 0});
+        manager->drawSprite = sprite;
+        manager->setInitImage(canvas.get());
+        manager->setDrawImage(source.get());
+        manager->setRadius(kRadius);
+        manager->setDrawType(type);
+        manager->setIsAuto(true);
+        // 30 moves of 10 pixels from (20, 60), leaving the canvas on the right.
+        Vec2 p{20, 60};
+        manager->onDrawBegan(p);
+        for (int i = 0; i < 30; ++i) {
+            p = p + Vec2{8, 6};
+            manager->onDrawMoved(p);
+        }
+        rects = manager->pendingRects;
+        manager->pendingRects.clear();
+        paint::PaintTarget t{canvas->data(), canvas->byteLength(), source->data(), source->byteLength(), kW, kH};
+        paint::walkPass(t, rects, kRadius,
+                        [&](const DrawRect&, const paint::RowSpan& s) { bytes += static_cast<int64_t>(s.count()) * 4; });
+    }
+};
+
+void runPass(benchmark::State& state, DRAWTYPE type)
+{
+    Stroke stroke(type);
+    for (auto _ : state) {
+        stroke.manager->drawingRects = stroke.rects;
+        if (type == DRAW_COPY) stroke.manager->drawCopyData();
+        if (type == DRAW_COVER) stroke.manager->drawCoverData();
+        if (type == DRAW_CLEAR) stroke.manager->drawClearData();
+        benchmark::DoNotOptimize(stroke.canvas->data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * stroke.bytes);
+    state.counters["rects"] = static_cast<double>(stroke.rects.size());
+    state.counters["bytes_per_pass"] = static_cast<double>(stroke.bytes);
+}
+
+void copyPass(benchmark::State& state) { runPass(state, DRAW_COPY); }
+void coverPass(benchmark::State& state) { runPass(state, DRAW_COVER); }
+void clearPass(benchmark::State& state) { runPass(state, DRAW_CLEAR); }
+
+void memcpyStroke(benchmark::State& state)
+{
+    const int64_t bytes = Stroke(DRAW_COPY).bytes;
+    std::vector<uint8_t> from(static_cast<size_t>(bytes), 7), to(static_cast<size_t>(bytes));
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), to.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+// One tick with the whole stroke queued: moving the queue, the pass and a new texture, uploaded.
+void tick(benchmark::State& state, DRAWTYPE type)
+{
+    static Ref<Window> window = [] {
+        Window::Options options;
+        options.headless = true;
+        options.title = "paint_bench";
+        return Window::create(options);
+    }();
+    if (!window) {
+        state.SkipWithError("no headless window");
+        return;
+    }
+    Stroke stroke(type);
+    for (auto _ : state) {
+        stroke.manager->pendingRects = stroke.rects;
+        stroke.manager->onTick();
+        // Make the upload happen inside the timing.
+        SDL_Texture* handle = stroke.sprite->texture()->handle(window->renderer());
+        benchmark::DoNotOptimize(handle);
+    }
+    state.SetBytesProcessed(state.iterations() * stroke.bytes);
+}
+
+void tickCopy(benchmark::State& state) { tick(state, DRAW_COPY); }
+void tickCover(benchmark::State& state) { tick(state, DRAW_COVER); }
+
+} // namespace
+
+BENCHMARK(copyPass)->Name("copy_pass/stroke");
+BENCHMARK(coverPass)->Name("cover_pass/stroke");
+BENCHMARK(clearPass)->Name("clear_pass/stroke");
+BENCHMARK(memcpyStroke)->Name("memcpy/stroke");
+BENCHMARK(tickCopy)->Name("tick/copy_stroke")->Unit(benchmark::kMillisecond);
+BENCHMARK(tickCover)->Name("tick/cover_stroke")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // Headless before SDL starts: the tick figures need a renderer but no display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    engine::Director::get().reset();
+    return 0;
+}
