@@ -23,6 +23,7 @@ Ref<Texture> TextureCache::load(const std::string& name)
         log::error("TextureCache", "no picture name given");
         return nullptr;
     }
+    if (auto made = textures_.find(name); made != textures_.end()) return made->second;
     std::string path = resolveAssetPath(name);
     if (path.empty()) {
         log::error("TextureCache", "missing picture \"%s\"", name.c_str());
@@ -38,6 +39,12 @@ Ref<Texture> TextureCache::load(const std::string& name)
     Ref<Texture> texture = Texture::create(image);
     if (texture) textures_[path] = texture;
     return texture;
+}
+
+void TextureCache::add(const std::string& name, Ref<Texture> texture)
+{
+    if (name.empty() || !texture) return;
+    textures_[name] = std::move(texture);
 }
 
 void TextureCache::purgeUnused()
