@@ -16,6 +16,8 @@ file(GLOB_RECURSE GP_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/su
 add_library(test_support STATIC ${GP_TEST_SUPPORT} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(test_support PUBLIC game engine GTest::gtest GTest::gmock PkgConfig::HTTPLIB PRIVATE gp_warnings)
+target_compile_definitions(test_support PUBLIC
+  GP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GP_BINARY_DIR="${CMAKE_BINARY_DIR}")
 if(TARGET tool_support)
   target_link_libraries(test_support PUBLIC tool_support)
 endif()
@@ -27,8 +29,6 @@ foreach(d ${GP_TEST_DIRS})
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE test_support GTest::gtest_main gp_warnings)
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_definitions(${name}_tests PRIVATE
-    GP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GP_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}_tests
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
