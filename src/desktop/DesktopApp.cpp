@@ -1,9 +1,10 @@
 #include "desktop/DesktopApp.h"
 
+#include "app/AppDelegate.h"
 #include "app/ServerAddress.h"
+#include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
 #include "engine/input/Listener.h"
-#include "engine/render/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
@@ -11,11 +12,6 @@
 #include "engine/services/Settings.h"
 #include "host/DesktopHost.h"
 
-#if __has_include("app/AppDelegate.cpp")
-#include "app/AppDelegate.h"
-#include "app/TeskScreenManager.h"
-#define GP_HAVE_APP 1
-#endif
 
 #include <SDL.h>
 
@@ -23,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,14 +54,7 @@ bool readFile(const std::string& path, std::string& out)
     return !in.bad();
 }
 
-int currentSceneValue()
-{
-#ifdef GP_HAVE_APP
-    return TeskScreenManager::getInstance()->getCurrentScene();
-#else
-    return 0;
-#endif
-}
+int currentSceneValue() { return TeskScreenManager::getInstance()->getCurrentScene(); }
 
 } // namespace
 
@@ -162,8 +152,12 @@ bool DesktopApp::openWindow()
     w.headless = headless_;
     if (!headless_) {
         window_ = Window::create(w);
+        // SDL falls back to its invisible drivers when the display cannot be reached.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        if (window_ && invisible) window_ = nullptr;
         if (!window_) {
-            log::info(kTag, "no window could be opened: running headless");
+            log::info(kTag, "no window could be opened on the display: running headless");
             headless_ = true;
             w.headless = true;
             // The failed attempt initialised video for the real display; start again off-screen.
@@ -186,29 +180,16 @@ bool DesktopApp::openWindow()
     if (headless_) director.setDrawEveryFrame(false);
 
     Audio::get().setMuted(options_.mute);
-    log::info(kTag, "%s %dx%d", headless_ ? "headless" : "window", static_cast<int>(size.width),
-              static_cast<int>(size.height));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    log::info(kTag, "%s %dx%d (video driver %s)", headless_ ? "headless" : "window", static_cast<int>(size.width),
+              static_cast<int>(size.height), driver ? driver : "none");
     return true;
 }
 
 void DesktopApp::bootGame()
 {
-#ifdef GP_HAVE_APP
     AppDelegate* app = AppDelegate::nativeEntry();
     app->applicationDidFinishLaunching();
-#else
-    // Until the game's start-up exists: a scene that shows the program runs.
-    log::warn(kTag, "this build has no game start-up; showing a placeholder scene");
-    Ref<Scene> scene = Scene::create();
-    if (Ref<Label> title = Label::create("GlimmerParlour", 48)) {
-        Size s = Director::get().windowSize();
-        title->setAnchorPoint({0.5f, 0.5f});
-        title->setPosition(s.width * 0.5f, s.height * 0.5f);
-        title->setName("title");
-        scene->addChild(title.get());
-    }
-    Director::get().runScene(scene);
-#endif
 }
 
 void DesktopApp::runWindowed()
@@ -291,14 +272,10 @@ bool DesktopApp::pumpEvents()
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground_) {
                 inBackground_ = true;
-#ifdef GP_HAVE_APP
                 if (AppDelegate* app = AppDelegate::current()) app->applicationDidEnterBackground();
-#endif
             } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && inBackground_) {
                 inBackground_ = false;
-#ifdef GP_HAVE_APP
                 if (AppDelegate* app = AppDelegate::current()) app->applicationWillEnterForeground();
-#endif
             }
             break;
         default: break;

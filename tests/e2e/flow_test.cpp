@@ -13,13 +13,6 @@ class FirstRoad : public GameRunTest {
 protected:
     const rapidjson::Value* mainLayer(const rapidjson::Document& d) { return byType(rootOf(d), "TeskMainLayer"); }
 
-    // Builds made before the game's start-up existed boot a placeholder scene instead.
-    void skipIfPlaceholder(const Outcome& o)
-    {
-        if (o.output.find("no game start-up") != std::string::npos)
-            GTEST_SKIP() << "this build of the program has no game start-up yet";
-    }
-
     bool visible(const rapidjson::Value* node) { return node && (*node)["visible"].GetBool(); }
 };
 
@@ -41,8 +34,6 @@ TEST_F(FirstRoad, FreshDataShowsConsentAloneThenAgreeLeadsToTheMap)
                           "tap 270 480\n"
                           "wait 1.5\n"
                           "dump " + path("map.json") + "\n");
-    skipIfPlaceholder(o);
-    if (IsSkipped()) return;
     ASSERT_EQ(o.status, 0) << o.output;
 
     rapidjson::Document consent = readDump("consent.json");
@@ -88,8 +79,6 @@ TEST_F(FirstRoad, FreshDataShowsConsentAloneThenAgreeLeadsToTheMap)
 TEST_F(FirstRoad, SecondLaunchGoesStraightToTheLogoAndAsksForTheSplash)
 {
     Outcome first = runScript("wait 0.7\ntapnode di/agree\nwait 0.5\n");
-    skipIfPlaceholder(first);
-    if (IsSkipped()) return;
     ASSERT_EQ(first.status, 0) << first.output;
 
     Outcome second = runScript("wait 0.05\ndump " + path("again.json") + "\n");
@@ -99,6 +88,18 @@ TEST_F(FirstRoad, SecondLaunchGoesStraightToTheLogoAndAsksForTheSplash)
     EXPECT_TRUE(byType(rootOf(d), "LogoView"));
     EXPECT_FALSE(byType(rootOf(d), "YinSiView"));
     EXPECT_NE(second.output.find("splash advert"), std::string::npos) << second.output;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FirstRoad, DisagreeEndsTheProgramCleanly)
+{
+    Outcome o = runScript("wait 0.7\ntapnode di/disagree\nwait 5\ndump " + path("after.json") + "\n");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_FALSE(fs::exists(dir / "after.json")) << "the game should have ended before the rest of the script";
+    EXPECT_EQ(readText(dir / "data" / "settings.json").find("yinsi_agree"), std::string::npos);
 }
 
 } // namespace
