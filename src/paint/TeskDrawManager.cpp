@@ -31,8 +31,9 @@ engine::Ref<TeskDrawManager> TeskDrawManager::instance_;
 TeskDrawManager* TeskDrawManager::getInstance()
 {
     if (!instance_) instance_ = engine::make<TeskDrawManager>();
-    if (!instance_->parent()) {
+    if (!instance_->isRunning()) {
         if (engine::Scene* scene = engine::Director::get().runningScene()) {
+            if (instance_->parent()) instance_->removeFromParent(); // a scene that no longer runs
             scene->addChild(instance_.get());
         } else {
             engine::log::warn("TeskDraw", "no running scene yet: strokes wait for the first one");
