@@ -123,7 +123,8 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
 
 std::string CommandLine::usage(const std::string& program)
 {
-    return "usage: " + program + " [options]\n"
+    return "usage: " + program +
+           " [options]\n"
            "  --size WxH            window size in pixels (default 540x960)\n"
            "  --headless            no window: run on the virtual clock as fast as possible\n"
            "  --data-dir DIR        where the settings are kept\n"

@@ -16,7 +16,7 @@ struct DesktopOptions {
     std::string assets;      // empty: the assets folder next to the executable
     std::string promoUrl;    // empty: the promotion server's default address
     bool mute = false;
-    int safeTop = 0;         // pixels of a simulated notch at the top
+    int safeTop = 0; // pixels of a simulated notch at the top
     std::optional<engine::log::Level> logLevel;
     std::string script;
     bool help = false;

@@ -12,7 +12,6 @@
 #include "engine/services/Settings.h"
 #include "host/DesktopHost.h"
 
-
 #include <SDL.h>
 
 #include <atomic>
@@ -61,9 +60,11 @@ int currentSceneValue() { return TeskScreenManager::getInstance()->getCurrentSce
 int DesktopApp::run(int argc, char** argv)
 {
     program_ = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "glimmerparlour";
-    CommandLineResult parsed = CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    CommandLineResult parsed =
+        CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (!parsed.ok()) {
-        std::fprintf(stderr, "%s: %s\n(see %s --help)\n", program_.c_str(), parsed.error.c_str(), program_.c_str());
+        std::fprintf(stderr, "%s: %s\n(see %s --help)\n", program_.c_str(), parsed.error.c_str(),
+                     program_.c_str());
         return kUsage;
     }
     options_ = parsed.options;
@@ -154,7 +155,8 @@ bool DesktopApp::openWindow()
         window_ = Window::create(w);
         // SDL falls back to its invisible drivers when the display cannot be reached.
         const char* driver = SDL_GetCurrentVideoDriver();
-        bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        bool invisible =
+            driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
         if (window_ && invisible) window_ = nullptr;
         if (!window_) {
             log::info(kTag, "no window could be opened on the display: running headless");
@@ -181,8 +183,8 @@ bool DesktopApp::openWindow()
 
     Audio::get().setMuted(options_.mute);
     const char* driver = SDL_GetCurrentVideoDriver();
-    log::info(kTag, "%s %dx%d (video driver %s)", headless_ ? "headless" : "window", static_cast<int>(size.width),
-              static_cast<int>(size.height), driver ? driver : "none");
+    log::info(kTag, "%s %dx%d (video driver %s)", headless_ ? "headless" : "window",
+              static_cast<int>(size.width), static_cast<int>(size.height), driver ? driver : "none");
     return true;
 }
 
@@ -247,7 +249,8 @@ bool DesktopApp::pumpEvents()
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: return false;
+        case SDL_QUIT:
+            return false;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;
@@ -268,7 +271,9 @@ bool DesktopApp::pumpEvents()
             }
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: onKey(e.key); break;
+        case SDL_KEYUP:
+            onKey(e.key);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground_) {
                 inBackground_ = true;
@@ -278,7 +283,8 @@ bool DesktopApp::pumpEvents()
                 if (AppDelegate* app = AppDelegate::current()) app->applicationWillEnterForeground();
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return true;
@@ -302,9 +308,12 @@ int DesktopApp::exitStatus() const
     // A window closed by the player or a game that asked to end is a clean exit, script or not.
     if (!script_ || !script_->isFinished()) return kOk;
     switch (script_->status()) {
-    case ScriptRunner::ScriptFault: return kUsage;
-    case ScriptRunner::Failed: return kFailure;
-    default: return kOk;
+    case ScriptRunner::ScriptFault:
+        return kUsage;
+    case ScriptRunner::Failed:
+        return kFailure;
+    default:
+        return kOk;
     }
 }
 

@@ -2,7 +2,10 @@
 
 namespace {
 
-bool nameMatches(const engine::Node& node, const std::string& part) { return part == "*" || node.name() == part; }
+bool nameMatches(const engine::Node& node, const std::string& part)
+{
+    return part == "*" || node.name() == part;
+}
 
 // Does the chain end at `node`: node matches the last part, its parent the one before, and so on.
 // `top` bounds the climb so a match never leans on ancestors outside the searched tree.

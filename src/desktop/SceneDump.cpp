@@ -43,7 +43,10 @@ void SceneDump::writeNode(const engine::Node& node, Value& out, rapidjson::Docum
 
     engine::Rect box = NodePath::worldBox(node);
     Value b(rapidjson::kArrayType);
-    b.PushBack(box.minX(), alloc).PushBack(box.minY(), alloc).PushBack(box.maxX(), alloc).PushBack(box.maxY(), alloc);
+    b.PushBack(box.minX(), alloc)
+        .PushBack(box.minY(), alloc)
+        .PushBack(box.maxX(), alloc)
+        .PushBack(box.maxY(), alloc);
     out.AddMember("box", b, alloc);
 
     if (auto* sprite = dynamic_cast<const engine::Sprite*>(&node); sprite && !sprite->file().empty())

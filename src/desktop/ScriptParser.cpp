@@ -11,7 +11,8 @@ std::vector<std::string> words(const std::string& text)
 {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 
@@ -121,23 +122,30 @@ std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& raw, int
     }
 
     switch (cmd.op) {
-    case ScriptOp::Wait: cmd.seconds = numbers[0]; break;
+    case ScriptOp::Wait:
+        cmd.seconds = numbers[0];
+        break;
     case ScriptOp::Down:
     case ScriptOp::Move:
     case ScriptOp::Up:
-    case ScriptOp::Tap: cmd.from = {numbers[0], numbers[1]}; break;
+    case ScriptOp::Tap:
+        cmd.from = {numbers[0], numbers[1]};
+        break;
     case ScriptOp::Drag:
         cmd.from = {numbers[0], numbers[1]};
         cmd.to = {numbers[2], numbers[3]};
         cmd.seconds = numbers[4];
         break;
-    case ScriptOp::TapNode: cmd.path = paths[0]; break;
+    case ScriptOp::TapNode:
+        cmd.path = paths[0];
+        break;
     case ScriptOp::DragNode:
         cmd.path = paths[0];
         cmd.path2 = paths[1];
         cmd.seconds = numbers[0];
         break;
-    default: break;
+    default:
+        break;
     }
     return cmd;
 }

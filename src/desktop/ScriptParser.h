@@ -11,13 +11,13 @@ enum class ScriptOp { Wait, Down, Move, Up, Tap, Drag, TapNode, DragNode, Back, 
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Quit;
-    int line = 0;             // 1-based line of the script it came from
-    engine::Vec2 from;        // down, move, up, tap, and the start of drag
-    engine::Vec2 to;          // end of drag
-    float seconds = 0;        // wait, drag, dragnode
-    std::string path;         // tapnode, first node of dragnode
-    std::string path2;        // second node of dragnode
-    std::string file;         // screenshot, dump
+    int line = 0;      // 1-based line of the script it came from
+    engine::Vec2 from; // down, move, up, tap, and the start of drag
+    engine::Vec2 to;   // end of drag
+    float seconds = 0; // wait, drag, dragnode
+    std::string path;  // tapnode, first node of dragnode
+    std::string path2; // second node of dragnode
+    std::string file;  // screenshot, dump
 };
 
 struct ScriptError {

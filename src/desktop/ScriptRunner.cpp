@@ -55,15 +55,22 @@ bool ScriptRunner::start(const ScriptCommand& cmd)
         waitUntil_ = director.time() + cmd.seconds;
         pending_ = Pending::Wait;
         return resume();
-    case ScriptOp::Down: input.touchDown(0, cmd.from); return true;
-    case ScriptOp::Move: input.touchMove(0, cmd.from); return true;
-    case ScriptOp::Up: input.touchUp(0, cmd.from); return true;
+    case ScriptOp::Down:
+        input.touchDown(0, cmd.from);
+        return true;
+    case ScriptOp::Move:
+        input.touchMove(0, cmd.from);
+        return true;
+    case ScriptOp::Up:
+        input.touchUp(0, cmd.from);
+        return true;
     case ScriptOp::Tap:
         input.touchDown(0, cmd.from);
         tapAt_ = cmd.from;
         pending_ = Pending::TapUp;
         return false;
-    case ScriptOp::Drag: return startDrag(cmd.from, cmd.to, cmd.seconds);
+    case ScriptOp::Drag:
+        return startDrag(cmd.from, cmd.to, cmd.seconds);
     case ScriptOp::TapNode: {
         Vec2 at;
         if (!findCentre(cmd.path, at)) return false;
@@ -77,7 +84,9 @@ bool ScriptRunner::start(const ScriptCommand& cmd)
         if (!findCentre(cmd.path, from) || !findCentre(cmd.path2, to)) return false;
         return startDrag(from, to, cmd.seconds);
     }
-    case ScriptOp::Back: input.keyUp(engine::keys::kBack); return true;
+    case ScriptOp::Back:
+        input.keyUp(engine::keys::kBack);
+        return true;
     case ScriptOp::Screenshot:
         if (!hooks_.screenshot || !hooks_.screenshot(cmd.file)) {
             fail(Failed, "cannot write the screenshot %s", cmd.file.c_str());
@@ -93,7 +102,9 @@ bool ScriptRunner::start(const ScriptCommand& cmd)
         }
         return true;
     }
-    case ScriptOp::Quit: status_ = Done; return false;
+    case ScriptOp::Quit:
+        status_ = Done;
+        return false;
     }
     return true;
 }
@@ -102,13 +113,18 @@ bool ScriptRunner::resume()
 {
     Director& director = Director::get();
     switch (pending_) {
-    case Pending::None: return true;
-    case Pending::Wait: return director.time() + kTimeSlack >= waitUntil_;
-    case Pending::TapUp: director.input().touchUp(0, tapAt_); return true;
+    case Pending::None:
+        return true;
+    case Pending::Wait:
+        return director.time() + kTimeSlack >= waitUntil_;
+    case Pending::TapUp:
+        director.input().touchUp(0, tapAt_);
+        return true;
     case Pending::Drag: {
         double elapsed = director.time() - drag_.start;
         if (elapsed + kTimeSlack < drag_.seconds) {
-            director.input().touchMove(0, lerp(drag_.from, drag_.to, static_cast<float>(elapsed / drag_.seconds)));
+            director.input().touchMove(
+                0, lerp(drag_.from, drag_.to, static_cast<float>(elapsed / drag_.seconds)));
             return false;
         }
         director.input().touchMove(0, drag_.to);

@@ -22,9 +22,10 @@ TEST(CommandLine, DefaultsWithNoArguments)
 
 TEST(CommandLine, EveryOptionIsRead)
 {
-    CommandLineResult r = parse({"--size", "720x1280", "--headless", "--data-dir", "/tmp/d", "--pictures-dir=/tmp/p",
-                                 "--assets", "a", "--promo-url", "http://127.0.0.1:9", "--mute", "--safe-top", "44",
-                                 "--log-level", "warn", "--script", "s.txt"});
+    CommandLineResult r =
+        parse({"--size", "720x1280", "--headless", "--data-dir", "/tmp/d", "--pictures-dir=/tmp/p",
+               "--assets", "a", "--promo-url", "http://127.0.0.1:9", "--mute", "--safe-top", "44",
+               "--log-level", "warn", "--script", "s.txt"});
     ASSERT_TRUE(r.ok()) << r.error;
     const DesktopOptions& o = r.options;
     EXPECT_EQ(o.width, 720);
@@ -84,8 +85,8 @@ TEST(CommandLine, SafeTopIsCheckedAgainstTheFinalSize)
 TEST(CommandLine, UsageNamesEveryOption)
 {
     std::string u = CommandLine::usage("glimmerparlour");
-    for (const char* o : {"--size", "--headless", "--data-dir", "--pictures-dir", "--assets", "--promo-url", "--mute",
-                          "--safe-top", "--log-level", "--script", "--help"})
+    for (const char* o : {"--size", "--headless", "--data-dir", "--pictures-dir", "--assets", "--promo-url",
+                          "--mute", "--safe-top", "--log-level", "--script", "--help"})
         EXPECT_NE(u.find(o), std::string::npos) << o;
 }
 

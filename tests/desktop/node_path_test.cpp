@@ -61,17 +61,17 @@ TEST_F(NodePathTest, ChainsMatchParentToChildFromAnywhere)
         const char* path;
         int tag; // -100: no match
     } cases[] = {
-        {"agree", 2},             // first in depth-first order
+        {"agree", 2}, // first in depth-first order
         {"di/agree", 2},
         {"view/di/agree", 2},
         {"main/view/di/agree", 2},
-        {"ui/di/agree", 4},       // the chain picks the other subtree
+        {"ui/di/agree", 4}, // the chain picks the other subtree
         {"panel/agree", 5},
-        {"ui/*/agree", 4},        // "*" is one node, first match wins
+        {"ui/*/agree", 4}, // "*" is one node, first match wins
         {"*/agree", 2},
         {"main/*/*/agree", 2},
-        {"main/*/agree", -100},   // "*" never spans two levels
-        {"ui/agree", -100},       // agree is a grandchild of ui, not a child
+        {"main/*/agree", -100}, // "*" never spans two levels
+        {"ui/agree", -100},     // agree is a grandchild of ui, not a child
         {"di/disagree/agree", -100},
         {"missing", -100},
         {"view/missing", -100},
@@ -80,7 +80,8 @@ TEST_F(NodePathTest, ChainsMatchParentToChildFromAnywhere)
         {"/di", -100},
         {"di/", -100},
     };
-    for (const Case& c : cases) EXPECT_EQ(tagOf(c.path), c.tag) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(tagOf(c.path), c.tag) << c.path;
 }
 
 TEST_F(NodePathTest, StarAloneMatchesTheRootFirst)

@@ -41,11 +41,17 @@ protected:
             seen.push_back({"down", Director::get().frame(), t.location});
             return true;
         };
-        touches->onMoved = [this](const engine::Touch& t) { seen.push_back({"move", Director::get().frame(), t.location}); };
-        touches->onEnded = [this](const engine::Touch& t) { seen.push_back({"up", Director::get().frame(), t.location}); };
+        touches->onMoved = [this](const engine::Touch& t) {
+            seen.push_back({"move", Director::get().frame(), t.location});
+        };
+        touches->onEnded = [this](const engine::Touch& t) {
+            seen.push_back({"up", Director::get().frame(), t.location});
+        };
         Director::get().input().addTouchListener(touches, 0);
         keys = engine::KeyListener::create();
-        keys->onReleased = [this](int code) { seen.push_back({"key" + std::to_string(code), Director::get().frame(), {}}); };
+        keys->onReleased = [this](int code) {
+            seen.push_back({"key" + std::to_string(code), Director::get().frame(), {}});
+        };
         Director::get().input().addKeyListener(keys, 0);
     }
     void TearDown() override { Director::get().reset(); }

@@ -72,7 +72,8 @@ protected:
         std::vector<std::string> argv = {GP_BINARY_DIR "/glimmerparlour"};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargv;
-        for (std::string& a : argv) cargv.push_back(a.data());
+        for (std::string& a : argv)
+            cargv.push_back(a.data());
         cargv.push_back(nullptr);
 
         std::string log = path("output-" + std::to_string(runs++) + ".txt");
@@ -111,8 +112,9 @@ protected:
     {
         std::string file = path("script-" + std::to_string(runs) + ".txt");
         writeText(file, script);
-        std::vector<std::string> args = {"--headless",   "--mute", "--data-dir", path("data"), "--pictures-dir",
-                                         path("pictures"), "--promo-url", "http://127.0.0.1:9", "--script", file};
+        std::vector<std::string> args = {
+            "--headless",     "--mute",      "--data-dir",         path("data"), "--pictures-dir",
+            path("pictures"), "--promo-url", "http://127.0.0.1:9", "--script",   file};
         args.insert(args.end(), extra.begin(), extra.end());
         return runProgram(args);
     }
@@ -132,7 +134,8 @@ protected:
 };
 
 // Depth-first search of a dumped tree.
-inline const rapidjson::Value* findNode(const rapidjson::Value& node, const char* member, const std::string& value)
+inline const rapidjson::Value* findNode(const rapidjson::Value& node, const char* member,
+                                        const std::string& value)
 {
     if (!node.IsObject()) return nullptr;
     if (node.HasMember(member) && node[member].IsString() && value == node[member].GetString()) return &node;

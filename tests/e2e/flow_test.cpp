@@ -11,7 +11,10 @@ constexpr int kNone = 0, kLogo = 1, kHome = 2, kComic = 3, kMap = 4;
 
 class FirstRoad : public GameRunTest {
 protected:
-    const rapidjson::Value* mainLayer(const rapidjson::Document& d) { return byType(rootOf(d), "TeskMainLayer"); }
+    const rapidjson::Value* mainLayer(const rapidjson::Document& d)
+    {
+        return byType(rootOf(d), "TeskMainLayer");
+    }
 
     bool visible(const rapidjson::Value* node) { return node && (*node)["visible"].GetBool(); }
 };
@@ -21,19 +24,28 @@ TEST_F(FirstRoad, FreshDataShowsConsentAloneThenAgreeLeadsToTheMap)
     // Timings: the consent panel opens in 0.5 s; agree switches to the logo 0.2 s later; the logo
     // stays 0.5 s and the loading cover 1.0 s; start leaves after 0.2 s; comic taps count from 3.5 s.
     Outcome o = runScript("wait 0.7\n"
-                          "dump " + path("consent.json") + "\n"
+                          "dump " +
+                          path("consent.json") +
+                          "\n"
                           "tapnode di/agree\n"
                           "wait 0.3\n"
-                          "dump " + path("logo.json") + "\n"
+                          "dump " +
+                          path("logo.json") +
+                          "\n"
                           "wait 2\n"
-                          "dump " + path("home.json") + "\n"
+                          "dump " +
+                          path("home.json") +
+                          "\n"
                           "tapnode start\n"
                           "wait 1.6\n"
-                          "dump " + path("comic.json") + "\n"
+                          "dump " +
+                          path("comic.json") +
+                          "\n"
                           "wait 3.7\n"
                           "tap 270 480\n"
                           "wait 1.5\n"
-                          "dump " + path("map.json") + "\n");
+                          "dump " +
+                          path("map.json") + "\n");
     ASSERT_EQ(o.status, 0) << o.output;
 
     rapidjson::Document consent = readDump("consent.json");
@@ -98,7 +110,8 @@ TEST_F(FirstRoad, DisagreeEndsTheProgramCleanly)
 {
     Outcome o = runScript("wait 0.7\ntapnode di/disagree\nwait 5\ndump " + path("after.json") + "\n");
     EXPECT_EQ(o.status, 0) << o.output;
-    EXPECT_FALSE(fs::exists(dir / "after.json")) << "the game should have ended before the rest of the script";
+    EXPECT_FALSE(fs::exists(dir / "after.json"))
+        << "the game should have ended before the rest of the script";
     EXPECT_EQ(readText(dir / "data" / "settings.json").find("yinsi_agree"), std::string::npos);
 }
 

@@ -19,8 +19,10 @@ TEST_F(Program, HelpPrintsUsageAndSucceeds)
 
 TEST_F(Program, BadOptionsExitWithTwo)
 {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--frobnicate"}, {"--size", "wide"},
-                                          {"--log-level", "chatty"}, {"--script"}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--frobnicate"},
+                                          {"--size", "wide"},
+                                          {"--log-level", "chatty"},
+                                          {"--script"}}) {
         Outcome o = runProgram(args);
         EXPECT_EQ(o.status, 2) << args[0];
         EXPECT_NE(o.output.find(args[0]), std::string::npos) << o.output;
@@ -57,7 +59,8 @@ TEST_F(Program, UnwritableCaptureIsAFailure)
 
 TEST_F(Program, ScreenshotIsTheWindowSizeAndDumpHasTheScene)
 {
-    Outcome o = runScript("wait 0.5\nscreenshot " + path("shot.png") + "\ndump " + path("d.json") + "\nquit\nwait 99\n",
+    Outcome o = runScript("wait 0.5\nscreenshot " + path("shot.png") + "\ndump " + path("d.json") +
+                              "\nquit\nwait 99\n",
                           {"--size", "300x500"});
     ASSERT_EQ(o.status, 0) << o.output;
     engine::Ref<engine::Image> shot = engine::Image::load(path("shot.png"));
