@@ -10,11 +10,11 @@ void MainQueue::post(std::function<void()> work)
 
 void MainQueue::drain()
 {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (work_.empty()) return; // the usual frame: an empty deque still costs two allocations
     std::deque<std::function<void()>> batch;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        batch.swap(work_);
-    }
+    batch.swap(work_);
+    lock.unlock();
     for (auto& w : batch) w();
 }
 

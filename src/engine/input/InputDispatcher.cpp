@@ -6,23 +6,24 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace engine {
 
 namespace {
-
-// Draw order of every node of the running scene: a higher number is drawn later (on top).
-void numberInDrawOrder(Node* node, std::unordered_map<const Node*, uint64_t>& out, uint64_t& next)
-{
-    const auto& kids = node->children();
-    size_t i = 0;
-    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) numberInDrawOrder(kids[i], out, next);
-    out[node] = next++;
-    for (; i < kids.size(); ++i) numberInDrawOrder(kids[i], out, next);
+uint64_t lastDrawPass = 0;
 }
 
-} // namespace
+// Numbers every node of the running scene in draw order (a higher number is drawn later, on top),
+// stamping the walk so that nodes outside the scene are told apart without a lookup table.
+void InputDispatcher::numberInDrawOrder(Node* node, uint64_t pass, uint64_t& next)
+{
+    const auto& kids = node->children_;
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->z_ < 0; ++i) numberInDrawOrder(kids[i], pass, next);
+    node->drawPass_ = pass;
+    node->drawIndex_ = next++;
+    for (; i < kids.size(); ++i) numberInDrawOrder(kids[i], pass, next);
+}
 
 template <class L>
 void InputDispatcher::add(std::vector<Ref<L>>& list, Ref<L> listener, Node* node, int32_t priority)
@@ -109,16 +110,15 @@ std::vector<Ref<L>> InputDispatcher::ordered(const std::vector<Ref<L>>& list) co
     std::stable_sort(fixed.begin(), fixed.end(), [](auto& a, auto& b) {
         return a->priority_ != b->priority_ ? a->priority_ < b->priority_ : a->order_ < b->order_;
     });
-    std::unordered_map<const Node*, uint64_t> drawIndex;
+    const uint64_t pass = ++lastDrawPass;
     if (!graph.empty()) {
         uint64_t next = 0;
-        if (Node* scene = Director::get().runningScene()) numberInDrawOrder(scene, drawIndex, next);
+        if (Node* scene = Director::get().runningScene()) numberInDrawOrder(scene, pass, next);
     }
     // Listeners of nodes outside the running scene are not served.
-    std::erase_if(graph, [&](auto& l) { return !l->node_->isRunning() || !drawIndex.count(l->node_); });
-    std::stable_sort(graph.begin(), graph.end(), [&](auto& a, auto& b) {
-        return drawIndex.at(a->node_) > drawIndex.at(b->node_);
-    });
+    std::erase_if(graph, [&](auto& l) { return !l->node_->isRunning() || l->node_->drawPass_ != pass; });
+    std::stable_sort(graph.begin(), graph.end(),
+                     [](auto& a, auto& b) { return a->node_->drawIndex_ > b->node_->drawIndex_; });
     fixed.insert(fixed.end(), graph.begin(), graph.end());
     return fixed;
 }

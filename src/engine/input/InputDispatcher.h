@@ -55,6 +55,7 @@ private:
     template <class L>
     std::vector<Ref<L>> ordered(const std::vector<Ref<L>>& list) const;
     void began(Touch& touch);
+    static void numberInDrawOrder(Node* node, uint64_t pass, uint64_t& next);
 
     std::vector<Ref<TouchListener>> touch_;
     std::vector<Ref<KeyListener>> keys_;

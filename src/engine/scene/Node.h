@@ -167,6 +167,9 @@ private:
     std::vector<std::shared_ptr<Timer>> timers_;
     int32_t timerSlot_ = -1;
     int32_t timerWalks_ = 0;
+    // Scratch of the input dispatcher: the node's place in its latest draw-order walk.
+    uint64_t drawPass_ = 0;
+    uint64_t drawIndex_ = 0;
 
     friend class InputDispatcher;
 };
