@@ -31,7 +31,8 @@ Ref<Image> picture(int w, int h, Color4 c, bool soft)
     Ref<Image> image = Image::create(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            uint8_t* p = image->data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            uint8_t* p = image->data() +
+                         (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
             // A round spot with a soft edge, like most game sprites.
             float dx = (x - w / 2.0f) / (w / 2.0f), dy = (y - h / 2.0f) / (h / 2.0f);
             float a = soft ? std::clamp(1.5f - std::sqrt(dx * dx + dy * dy) * 1.5f, 0.0f, 1.0f) : 1.0f;
@@ -62,14 +63,18 @@ struct Bench {
         if (!window) return;
         background = Texture::create(picture(kW, kH, {40, 90, 160, 255}, false));
         layer = Texture::create(picture(kW, kH, {255, 200, 220, 110}, false));
-        Color4 colours[kPictures] = {{250, 80, 120, 255}, {80, 250, 120, 255}, {250, 220, 60, 255}, {90, 120, 250, 255}};
-        for (auto c : colours) pictures.push_back(Texture::create(picture(128, 128, c, true)));
+        Color4 colours[kPictures] = {
+            {250, 80, 120, 255}, {80, 250, 120, 255}, {250, 220, 60, 255}, {90, 120, 250, 255}};
+        for (auto c : colours)
+            pictures.push_back(Texture::create(picture(128, 128, c, true)));
         std::mt19937 random(42);
         std::uniform_real_distribution<float> u(0, 1);
         for (int i = 0; i < kSprites; ++i) {
             quads.push_back({u(random) * kW, u(random) * kH, 0.5f + 1.5f * u(random), u(random) * 360,
-                             Color4{static_cast<uint8_t>(128 + 127 * u(random)), static_cast<uint8_t>(128 + 127 * u(random)),
-                                    static_cast<uint8_t>(128 + 127 * u(random)), static_cast<uint8_t>(160 + 95 * u(random))},
+                             Color4{static_cast<uint8_t>(128 + 127 * u(random)),
+                                    static_cast<uint8_t>(128 + 127 * u(random)),
+                                    static_cast<uint8_t>(128 + 127 * u(random)),
+                                    static_cast<uint8_t>(160 + 95 * u(random))},
                              i % kPictures});
         }
         scene = Scene::create();
@@ -108,8 +113,8 @@ void finish(SDL_Renderer* r)
 }
 
 // The same quad the engine draws, worked out by hand: y flipped, rotation clockwise on screen.
-void bareQuad(SDL_Renderer* r, SDL_Texture* t, float cx, float cy, float w, float h, float scale, float degrees,
-              Color4 c)
+void bareQuad(SDL_Renderer* r, SDL_Texture* t, float cx, float cy, float w, float h, float scale,
+              float degrees, Color4 c)
 {
     float rad = degrees * 0.017453292f, cs = std::cos(rad), sn = std::sin(rad);
     float hx = w * scale / 2, hy = h * scale / 2;
@@ -150,13 +155,16 @@ void BM_sdl_bare(benchmark::State& state)
     SDL_Texture* bg = b.background->handle(renderer);
     SDL_Texture* layer = b.layer->handle(renderer);
     std::vector<SDL_Texture*> pics;
-    for (auto& p : b.pictures) pics.push_back(p->handle(renderer));
+    for (auto& p : b.pictures)
+        pics.push_back(p->handle(renderer));
     for (auto _ : state) {
         SDL_SetRenderTarget(r, nullptr);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         bareQuad(r, bg, kW / 2.0f, kH / 2.0f, kW, kH, 1, 0, {255, 255, 255, 255});
-        for (const Quad& q : b.quads) bareQuad(r, pics[static_cast<size_t>(q.picture)], q.x, q.y, 128, 128, q.scale, q.rotation, q.tint);
+        for (const Quad& q : b.quads)
+            bareQuad(r, pics[static_cast<size_t>(q.picture)], q.x, q.y, 128, 128, q.scale, q.rotation,
+                     q.tint);
         bareQuad(r, layer, kW / 2.0f, kH / 2.0f, kW, kH, 1, 0, {255, 255, 255, 255});
         finish(r);
     }

@@ -106,15 +106,16 @@ engine::Color4 RenderFixture::pixelAt(const engine::Image& image, int x, int y)
         ADD_FAILURE() << "pixel (" << x << ", " << y << ") is outside the picture";
         return {};
     }
-    const uint8_t* p = image.data() + (static_cast<size_t>(row) * static_cast<size_t>(image.width()) +
-                                       static_cast<size_t>(x)) * 4;
+    const uint8_t* p =
+        image.data() +
+        (static_cast<size_t>(row) * static_cast<size_t>(image.width()) + static_cast<size_t>(x)) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
 bool RenderFixture::near(engine::Color4 a, engine::Color4 b, int tolerance)
 {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
 bool RenderFixture::logged(const std::string& fragment) const

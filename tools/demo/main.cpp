@@ -38,7 +38,8 @@ Ref<Texture> paint(int w, int h, const std::function<Color4(float, float)>& f)
         for (int x = 0; x < w; ++x) {
             Color4 c = f((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
                          1 - (static_cast<float>(row) + 0.5f) / static_cast<float>(h));
-            uint8_t* p = image->data() + (static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            uint8_t* p = image->data() +
+                         (static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
     }
@@ -48,15 +49,19 @@ Ref<Texture> paint(int w, int h, const std::function<Color4(float, float)>& f)
 uint8_t byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // Soft edge: 1 inside, 0 outside, over about one pixel-ish band of `soft`.
-float coverage(float distanceOutside, float soft) { return std::clamp(0.5f - distanceOutside / soft, 0.0f, 1.0f); }
+float coverage(float distanceOutside, float soft)
+{
+    return std::clamp(0.5f - distanceOutside / soft, 0.0f, 1.0f);
+}
 
 void makePictures()
 {
     TextureCache& cache = TextureCache::get();
-    cache.add("demo/backdrop", paint(96, 128, [](float x, float y) {
-                  float t = y * 0.8f + x * 0.2f;
-                  return Color4{byte(0.98f - 0.25f * t), byte(0.80f - 0.25f * t), byte(0.90f - 0.05f * t), 255};
-              }));
+    cache.add(
+        "demo/backdrop", paint(96, 128, [](float x, float y) {
+            float t = y * 0.8f + x * 0.2f;
+            return Color4{byte(0.98f - 0.25f * t), byte(0.80f - 0.25f * t), byte(0.90f - 0.05f * t), 255};
+        }));
     cache.add("demo/star", paint(32, 32, [](float x, float y) {
                   float dx = x - 0.5f, dy = y - 0.5f;
                   float r = std::sqrt(dx * dx + dy * dy);
@@ -85,11 +90,12 @@ void makePictures()
                   float r = std::sqrt(dx * dx + dy * dy);
                   return Color4{255, 255, 255, byte(coverage((r - 0.42f) * 80, 1.5f))};
               }));
-    cache.add("demo/button", paint(220, 80, [](float x, float y) {
-                  float dx = std::max(std::fabs(x - 0.5f) * 220 - 70, 0.0f), dy = std::fabs(y - 0.5f) * 80;
-                  float r = std::sqrt(dx * dx + dy * dy);
-                  return Color4{byte(0.55f + 0.2f * y), 70, byte(0.75f + 0.2f * y), byte(coverage(r - 38, 1.5f))};
-              }));
+    cache.add(
+        "demo/button", paint(220, 80, [](float x, float y) {
+            float dx = std::max(std::fabs(x - 0.5f) * 220 - 70, 0.0f), dy = std::fabs(y - 0.5f) * 80;
+            float r = std::sqrt(dx * dx + dy * dy);
+            return Color4{byte(0.55f + 0.2f * y), 70, byte(0.75f + 0.2f * y), byte(coverage(r - 38, 1.5f))};
+        }));
     cache.add("demo/button_down", paint(220, 80, [](float x, float y) {
                   float dx = std::max(std::fabs(x - 0.5f) * 220 - 70, 0.0f), dy = std::fabs(y - 0.5f) * 80;
                   float r = std::sqrt(dx * dx + dy * dy);
@@ -141,8 +147,8 @@ public:
     void cellTapped(CellList&, size_t index, Node* cell) override
     {
         if (picked) picked(kColours[index]);
-        cell->childByTag(1)->runAction(
-            Sequence::create({ScaleTo::create(0.08f, 1.25f), Eased::create(ScaleTo::create(0.25f, 1.0f), ease::backOut)}));
+        cell->childByTag(1)->runAction(Sequence::create(
+            {ScaleTo::create(0.08f, 1.25f), Eased::create(ScaleTo::create(0.25f, 1.0f), ease::backOut)}));
     }
 
 private:
@@ -172,7 +178,8 @@ struct Demo {
         title->setPosition(w.width / 2, w.height - 90);
         title->setColor({150, 40, 110});
         scene->addChild(title);
-        Ref<Label> subtitle = Label::create("engine demo · 美甲沙龙 · drag the heart, tap a colour", 26, w.width - 80);
+        Ref<Label> subtitle =
+            Label::create("engine demo · 美甲沙龙 · drag the heart, tap a colour", 26, w.width - 80);
         subtitle->setAlignment(Label::Align::Center);
         subtitle->setPosition(w.width / 2, w.height - 160);
         subtitle->setColor({110, 60, 120});
@@ -189,9 +196,11 @@ struct Demo {
             float delay = 0.25f * static_cast<float>(i);
             b->runAction(RepeatForever::create(Sequence::create(
                 {Delay::create(delay), Eased::create(MoveBy::create(0.6f, {0, 36}), ease::sineInOut),
-                 Eased::create(MoveBy::create(0.6f, {0, -36}), ease::sineInOut), Delay::create(0.75f - delay)})));
-            b->runAction(RepeatForever::create(Sequence::create(
-                {RotateTo::create(0.9f, 8.0f - 4.0f * static_cast<float>(i)), RotateTo::create(0.9f, -8.0f + 5.0f * static_cast<float>(i))})));
+                 Eased::create(MoveBy::create(0.6f, {0, -36}), ease::sineInOut),
+                 Delay::create(0.75f - delay)})));
+            b->runAction(RepeatForever::create(
+                Sequence::create({RotateTo::create(0.9f, 8.0f - 4.0f * static_cast<float>(i)),
+                                  RotateTo::create(0.9f, -8.0f + 5.0f * static_cast<float>(i))})));
             bottles.push_back(b);
         }
 
@@ -202,30 +211,32 @@ struct Demo {
         heart = Sprite::create("demo/heart");
         heart->setPosition(w.width * 0.78f, w.height * 0.72f);
         scene->addChild(heart, 6);
-        heart->runAction(RepeatForever::create(
-            Sequence::create({ScaleTo::create(0.35f, 1.15f), Eased::create(ScaleTo::create(0.5f, 1.0f), ease::backOut)})));
+        heart->runAction(RepeatForever::create(Sequence::create(
+            {ScaleTo::create(0.35f, 1.15f), Eased::create(ScaleTo::create(0.5f, 1.0f), ease::backOut)})));
 
         list = CellList::create({w.width - 80, 100}, ScrollView::Direction::Horizontal);
         list->setPosition(40, 150);
         list->setSource(&swatches);
         list->setDelegate(&swatches);
         swatches.picked = [this](Color3 c) {
-            for (auto& b : bottles) b->runAction(TintTo::create(0.3f, c));
+            for (auto& b : bottles)
+                b->runAction(TintTo::create(0.3f, c));
         };
         scene->addChild(list);
         list->reload();
 
-        Ref<ImageButton> burst = ImageButton::create("demo/button", "demo/button_down", "", [this, w](ImageButton*) {
-            ParticleConfig c = sparkles();
-            c.duration = 0.15f;
-            c.emissionRate = 400;
-            c.speed = 260;
-            c.angleVariance = 180;
-            c.gravity = {0, -200};
-            Ref<ParticleSystem> pop = ParticleSystem::create(c);
-            pop->setPosition(heart->position());
-            scene->addChild(pop, 7);
-        });
+        Ref<ImageButton> burst =
+            ImageButton::create("demo/button", "demo/button_down", "", [this, w](ImageButton*) {
+                ParticleConfig c = sparkles();
+                c.duration = 0.15f;
+                c.emissionRate = 400;
+                c.speed = 260;
+                c.angleVariance = 180;
+                c.gravity = {0, -200};
+                Ref<ParticleSystem> pop = ParticleSystem::create(c);
+                pop->setPosition(heart->position());
+                scene->addChild(pop, 7);
+            });
         Ref<Label> caption = Label::create("sparkle!", 30);
         caption->setPosition(110, 40);
         burst->addChild(caption);

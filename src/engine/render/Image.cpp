@@ -37,7 +37,8 @@ Ref<Image> fromSurface(SDL_Surface* surface, const std::string& what)
         const size_t row = static_cast<size_t>(rgba->w) * 4;
         for (int y = 0; y < rgba->h; ++y) {
             std::memcpy(image->data() + row * static_cast<size_t>(y),
-                        static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y),
+                        static_cast<uint8_t*>(rgba->pixels) +
+                            static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y),
                         row);
         }
         SDL_UnlockSurface(rgba);
@@ -90,8 +91,8 @@ Ref<Image> Image::decode(const uint8_t* data, size_t size)
 
 bool Image::save(const std::string& path) const
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_, 32,
-                                                              width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(pixels_.data()), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log::error("Image", "cannot write %s: %s", path.c_str(), SDL_GetError());
         return false;

@@ -48,7 +48,8 @@ Ref<Image> imageOfRows(SDL_Surface* s, int firstRow, int rows)
     const size_t row = static_cast<size_t>(s->w) * 4;
     for (int y = 0; y < rows; ++y) {
         std::memcpy(image->data() + row * static_cast<size_t>(y),
-                    static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(s->pitch) * static_cast<size_t>(firstRow + y),
+                    static_cast<uint8_t*>(s->pixels) +
+                        static_cast<size_t>(s->pitch) * static_cast<size_t>(firstRow + y),
                     row);
     }
     return image;
@@ -59,7 +60,8 @@ Ref<Image> imageOfRows(SDL_Surface* s, int firstRow, int rows)
 void Label::setFontFile(const std::string& path)
 {
     fontOverride = path;
-    for (auto& [size, font] : fonts) TTF_CloseFont(font);
+    for (auto& [size, font] : fonts)
+        TTF_CloseFont(font);
     fonts.clear();
 }
 

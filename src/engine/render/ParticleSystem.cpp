@@ -54,9 +54,11 @@ public:
         if (it == object_.MemberEnd()) return;
         const auto& v = it->value;
         bool good = v.IsArray() && v.Size() == count;
-        for (rapidjson::SizeType i = 0; good && i < count; ++i) good = v[i].IsNumber();
+        for (rapidjson::SizeType i = 0; good && i < count; ++i)
+            good = v[i].IsNumber();
         if (!good) return wrong(name, count == 2 ? "an array of 2 numbers" : "an array of 4 numbers");
-        for (rapidjson::SizeType i = 0; i < count; ++i) out[i] = static_cast<float>(v[i].GetDouble());
+        for (rapidjson::SizeType i = 0; i < count; ++i)
+            out[i] = static_cast<float>(v[i].GetDouble());
     }
     void point(const char* name, Vec2& out)
     {
@@ -118,8 +120,8 @@ bool parseParticleConfig(const std::string& json, const std::string& fileName, P
         return false;
     }
     if (c.maxParticles > ParticleConfig::kParticleLimit) {
-        log::warn("ParticleSystem", "%s: %d particles is too many; keeping %d", fileName.c_str(), c.maxParticles,
-                  ParticleConfig::kParticleLimit);
+        log::warn("ParticleSystem", "%s: %d particles is too many; keeping %d", fileName.c_str(),
+                  c.maxParticles, ParticleConfig::kParticleLimit);
         c.maxParticles = ParticleConfig::kParticleLimit;
     }
     c.maxParticles = std::max(0, c.maxParticles);
@@ -129,7 +131,10 @@ bool parseParticleConfig(const std::string& json, const std::string& fileName, P
 }
 
 Ref<ParticleSystem> ParticleSystem::create(const std::string& file) { return make<ParticleSystem>(file); }
-Ref<ParticleSystem> ParticleSystem::create(const ParticleConfig& config) { return make<ParticleSystem>(config); }
+Ref<ParticleSystem> ParticleSystem::create(const ParticleConfig& config)
+{
+    return make<ParticleSystem>(config);
+}
 
 bool ParticleSystem::init(const std::string& file)
 {
@@ -226,7 +231,8 @@ void ParticleSystem::update(float dt)
         p.position += p.velocity * dt;
         p.size = std::max(0.0f, p.size + p.sizeStep * dt);
         p.spin += p.spinStep * dt;
-        for (int k = 0; k < 4; ++k) p.color[k] = clamp01(p.color[k] + p.colorStep[k] * dt);
+        for (int k = 0; k < 4; ++k)
+            p.color[k] = clamp01(p.color[k] + p.colorStep[k] * dt);
         ++i;
     }
     if (!active_ && particles_.empty() && config_.autoRemove && parent()) {
@@ -249,7 +255,9 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& world)
         float c = std::cos(rad), s = std::sin(rad);
         Affine local{c, s, -s, c, p.position.x, p.position.y};
         float w = p.size, h = p.size * aspect;
-        auto channel = [](float v, uint8_t t) { return static_cast<uint8_t>(std::lround(v * static_cast<float>(t))); };
+        auto channel = [](float v, uint8_t t) {
+            return static_cast<uint8_t>(std::lround(v * static_cast<float>(t)));
+        };
         Color4 col{channel(p.color[0], tint.r), channel(p.color[1], tint.g), channel(p.color[2], tint.b),
                    static_cast<uint8_t>(std::lround(p.color[3] * fade * 255.0f))};
         renderer.drawQuad(handle, world * local, {-w * 0.5f, -h * 0.5f, w, h}, {0, 0, 1, 1}, col, blend);

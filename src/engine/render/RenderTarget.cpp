@@ -42,9 +42,10 @@ bool RenderTarget::init(int width, int height)
         log::error("RenderTarget", "bad target size %dx%d", width, height);
         return false;
     }
-    if (Renderer* r = Renderer::current(); r && (width > r->maxTextureSize() || height > r->maxTextureSize())) {
-        log::error("RenderTarget", "refused %dx%d: the renderer takes at most %d pixels a side", width, height,
-                   r->maxTextureSize());
+    if (Renderer* r = Renderer::current();
+        r && (width > r->maxTextureSize() || height > r->maxTextureSize())) {
+        log::error("RenderTarget", "refused %dx%d: the renderer takes at most %d pixels a side", width,
+                   height, r->maxTextureSize());
         return false;
     }
     width_ = width;
@@ -58,8 +59,7 @@ RenderTarget::~RenderTarget() { releaseTextures(); }
 
 void RenderTarget::releaseTextures()
 {
-    Renderer* r = Renderer::current();
-    if (r && r->id() == rendererId_) {
+    if (Renderer::withId(rendererId_)) {
         if (target_) SDL_DestroyTexture(target_);
         if (straight_) SDL_DestroyTexture(straight_);
     }
@@ -70,8 +70,10 @@ void RenderTarget::releaseTextures()
 SDL_Texture* RenderTarget::texture(Renderer& renderer)
 {
     if (target_ && rendererId_ == renderer.id()) return target_;
-    if (rendererId_ != renderer.id()) target_ = straight_ = nullptr; // freed with the old renderer
-    target_ = SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    // Another renderer's picture cannot be carried over: this one starts blank.
+    releaseTextures();
+    target_ =
+        SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
     if (!target_) {
         log::error("RenderTarget", "cannot make a %dx%d target: %s", width_, height_, SDL_GetError());
         return nullptr;
@@ -177,8 +179,8 @@ Ref<Image> RenderTarget::readPixels()
 SDL_Texture* RenderTarget::straightCopy(Renderer& renderer)
 {
     if (!straight_) {
-        straight_ =
-            SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        straight_ = SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                      width_, height_);
         if (!straight_) return nullptr;
         SDL_SetTextureScaleMode(straight_, SDL_ScaleModeLinear);
         straightDirty_ = true;
@@ -198,16 +200,19 @@ void RenderTarget::draw(Renderer& renderer, const Affine& world)
     if (!t) return;
     Vec2 a = anchorPoint();
     Size s = contentSize();
-    Rect quad{a.x * s.width - a.x * static_cast<float>(width_), a.y * s.height - a.y * static_cast<float>(height_),
-              static_cast<float>(width_), static_cast<float>(height_)};
+    Rect quad{a.x * s.width - a.x * static_cast<float>(width_),
+              a.y * s.height - a.y * static_cast<float>(height_), static_cast<float>(width_),
+              static_cast<float>(height_)};
     Color3 c = color();
     uint8_t o = opacity();
     if (renderer.isSoftware()) {
-        renderer.drawQuad(straightCopy(renderer), world, quad, {0, 0, 1, 1}, tintedColor(c, o), Blend::Normal);
+        renderer.drawQuad(straightCopy(renderer), world, quad, {0, 0, 1, 1}, tintedColor(c, o),
+                          Blend::Normal);
         return;
     }
     auto pre = [&](uint8_t v) { return static_cast<uint8_t>((v * o + 127) / 255); };
-    renderer.drawQuad(t, world, quad, {0, 0, 1, 1}, Color4{pre(c.r), pre(c.g), pre(c.b), o}, Blend::Premultiplied);
+    renderer.drawQuad(t, world, quad, {0, 0, 1, 1}, Color4{pre(c.r), pre(c.g), pre(c.b), o},
+                      Blend::Premultiplied);
 }
 
 void RenderTarget::saveToFile(const std::string& path, std::function<void(bool ok, std::string path)> done)

@@ -9,6 +9,8 @@ namespace engine {
 
 namespace {
 Renderer* currentRenderer = nullptr;
+// Renderers alive, oldest first: closing a second window hands drawing back to the first.
+std::vector<Renderer*> liveRenderers;
 uint64_t nextRendererId = 1;
 
 SDL_Color vertexColor(Color4 c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
@@ -21,22 +23,32 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), id_(nextRendererId++)
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     maxTextureSize_ = std::min(info.max_texture_width, info.max_texture_height);
     if (maxTextureSize_ <= 0) maxTextureSize_ = 16384; // the software renderer reports no limit
-    premultipliedMode_ =
-        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    premultipliedMode_ = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     levels_.push_back({nullptr, w, h, {}});
     currentRenderer = this;
+    liveRenderers.push_back(this);
     log::info("Renderer", "%s, largest texture %d", info.name ? info.name : "?", maxTextureSize_);
 }
 
 Renderer::~Renderer()
 {
-    if (currentRenderer == this) currentRenderer = nullptr;
+    liveRenderers.erase(std::remove(liveRenderers.begin(), liveRenderers.end(), this), liveRenderers.end());
+    if (currentRenderer == this) currentRenderer = liveRenderers.empty() ? nullptr : liveRenderers.back();
 }
 
 Renderer* Renderer::current() { return currentRenderer; }
+
+Renderer* Renderer::withId(uint64_t id)
+{
+    for (Renderer* r : liveRenderers) {
+        if (r->id() == id) return r;
+    }
+    return nullptr;
+}
 
 void Renderer::limitTextureSize(int side)
 {
@@ -84,8 +96,8 @@ Size Renderer::targetSize() const
 
 SDL_FPoint Renderer::toTarget(Vec2 p) const { return {p.x, static_cast<float>(levels_.back().height) - p.y}; }
 
-void Renderer::drawQuad(SDL_Texture* texture, const Affine& world, const Rect& local, const Rect& uv, Color4 color,
-                        Blend blend)
+void Renderer::drawQuad(SDL_Texture* texture, const Affine& world, const Rect& local, const Rect& uv,
+                        Color4 color, Blend blend)
 {
     if (!texture || color.a == 0) return;
     if (texture != batchTexture_ || blend != batchBlend_) {
@@ -102,9 +114,11 @@ void Renderer::drawQuad(SDL_Texture* texture, const Affine& world, const Rect& l
     const SDL_FPoint tex[4] = {
         {uv.minX(), uv.maxY()}, {uv.maxX(), uv.maxY()}, {uv.maxX(), uv.minY()}, {uv.minX(), uv.minY()}};
     int base = static_cast<int>(vertices_.size());
-    for (int i = 0; i < 4; ++i) vertices_.push_back({toTarget(world.apply(corners[i])), c, tex[i]});
+    for (int i = 0; i < 4; ++i)
+        vertices_.push_back({toTarget(world.apply(corners[i])), c, tex[i]});
     const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) indices_.push_back(base + i);
+    for (int i : order)
+        indices_.push_back(base + i);
     ++quads_;
 }
 
@@ -114,9 +128,10 @@ void Renderer::flush()
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (batchBlend_ == Blend::Additive) mode = SDL_BLENDMODE_ADD;
     if (batchBlend_ == Blend::Premultiplied) mode = premultipliedMode_;
-    if (SDL_SetTextureBlendMode(batchTexture_, mode) != 0) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    if (SDL_SetTextureBlendMode(batchTexture_, mode) != 0)
+        SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
     vertices_.clear();
     indices_.clear();
     ++batches_;

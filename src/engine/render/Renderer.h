@@ -31,6 +31,8 @@ public:
 
     // The renderer of the running window, or null before a window exists.
     static Renderer* current();
+    // The live renderer with that id, or null when it is gone (its textures went with it).
+    static Renderer* withId(uint64_t id);
 
     SDL_Renderer* sdl() const { return sdl_; }
     // Each renderer gets a new id, so textures notice that their handle belongs to a dead one.

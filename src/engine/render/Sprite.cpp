@@ -51,7 +51,8 @@ bool Sprite::init(Ref<Texture> texture)
 void Sprite::setTexture(Ref<Texture> texture)
 {
     texture_ = std::move(texture);
-    if (texture_) setContentSize({static_cast<float>(texture_->width()), static_cast<float>(texture_->height())});
+    if (texture_)
+        setContentSize({static_cast<float>(texture_->width()), static_cast<float>(texture_->height())});
 }
 
 void Sprite::showFrame(const std::string& file)

@@ -18,8 +18,8 @@ bool Texture::init(Image* image)
     height_ = image->height();
     if (Renderer* r = Renderer::current()) {
         if (width_ > r->maxTextureSize() || height_ > r->maxTextureSize()) {
-            log::error("Texture", "refused a %dx%d picture: the renderer takes at most %d pixels a side", width_,
-                       height_, r->maxTextureSize());
+            log::error("Texture", "refused a %dx%d picture: the renderer takes at most %d pixels a side",
+                       width_, height_, r->maxTextureSize());
             return false;
         }
         return upload(*r);
@@ -32,8 +32,7 @@ Texture::~Texture() { drop(); }
 void Texture::drop()
 {
     // A handle of a renderer that is gone was freed with it.
-    Renderer* r = Renderer::current();
-    if (sdl_ && r && r->id() == rendererId_) SDL_DestroyTexture(sdl_);
+    if (sdl_ && Renderer::withId(rendererId_)) SDL_DestroyTexture(sdl_);
     sdl_ = nullptr;
     rendererId_ = 0;
 }
@@ -41,9 +40,11 @@ void Texture::drop()
 bool Texture::upload(Renderer& renderer)
 {
     drop();
-    sdl_ = SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    sdl_ =
+        SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!sdl_) {
-        if (!failed_) log::error("Texture", "cannot make a %dx%d texture: %s", width_, height_, SDL_GetError());
+        if (!failed_)
+            log::error("Texture", "cannot make a %dx%d texture: %s", width_, height_, SDL_GetError());
         failed_ = true;
         return false;
     }
@@ -61,9 +62,8 @@ bool Texture::update(Image* image)
         return false;
     }
     image_ = image;
-    Renderer* r = Renderer::current();
-    if (sdl_ && r && r->id() == rendererId_) {
-        r->flush(); // quads already gathered must still show the old pixels
+    if (Renderer* owner = sdl_ ? Renderer::withId(rendererId_) : nullptr) {
+        owner->flush(); // quads already gathered must still show the old pixels
         SDL_UpdateTexture(sdl_, nullptr, image_->data(), width_ * 4);
     }
     return true;
@@ -72,9 +72,9 @@ bool Texture::update(Image* image)
 SDL_Texture* Texture::handle(Renderer& renderer)
 {
     if (sdl_ && rendererId_ == renderer.id()) return sdl_;
-    if (sdl_) sdl_ = nullptr; // belonged to a renderer that is gone
     if (failed_ || width_ > renderer.maxTextureSize() || height_ > renderer.maxTextureSize()) {
-        if (!failed_) log::error("Texture", "a %dx%d picture is too large for this renderer", width_, height_);
+        if (!failed_)
+            log::error("Texture", "a %dx%d picture is too large for this renderer", width_, height_);
         failed_ = true;
         return nullptr;
     }

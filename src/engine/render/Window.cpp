@@ -7,13 +7,16 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace engine {
 
 namespace {
 Window* currentWindow = nullptr;
+std::vector<Window*> liveWindows; // oldest first
 
 void askForGlContext()
 {
@@ -58,7 +61,8 @@ bool Window::init(const Options& options)
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options.width, options.height, shown);
         if (!window_) {
-            log::error("Window", "cannot open a %dx%d window: %s", options.width, options.height, SDL_GetError());
+            log::error("Window", "cannot open a %dx%d window: %s", options.width, options.height,
+                       SDL_GetError());
             return false;
         }
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -68,18 +72,26 @@ bool Window::init(const Options& options)
         }
     }
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
-    currentWindow = this;
+    drawEveryFrame_ = !headless_ || options.drawEveryFrame;
+    liveWindows.push_back(this);
+    install();
+    return true;
+}
 
+void Window::install()
+{
+    currentWindow = this;
     Director& director = Director::get();
     director.setWindowSize(size());
     director.setDrawer([this](Scene& scene) { drawFrame(scene); });
-    director.setDrawEveryFrame(!headless_ || options.drawEveryFrame);
-    return true;
+    director.setDrawEveryFrame(drawEveryFrame_);
 }
 
 Window::~Window()
 {
-    if (currentWindow == this) {
+    liveWindows.erase(std::remove(liveWindows.begin(), liveWindows.end(), this), liveWindows.end());
+    bool wasCurrent = currentWindow == this;
+    if (wasCurrent) {
         currentWindow = nullptr;
         Director::get().setDrawer(nullptr);
         RenderTarget::failPendingSaves();
@@ -87,6 +99,7 @@ Window::~Window()
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
+    if (wasCurrent && !liveWindows.empty()) liveWindows.back()->install();
 }
 
 Size Window::size() const
@@ -114,12 +127,14 @@ bool Window::screenshot(const std::string& path)
     Size s = size();
     Ref<Image> image = Image::create(static_cast<int>(s.width), static_cast<int>(s.height));
     if (!image) return false;
-    if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->data(), image->width() * 4) != 0) {
+    if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->data(),
+                             image->width() * 4) != 0) {
         log::error("Window", "cannot read the frame for %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
     // The window is opaque; some backends leave odd alpha values in the back buffer.
-    for (size_t i = 3; i < image->byteLength(); i += 4) image->data()[i] = 255;
+    for (size_t i = 3; i < image->byteLength(); i += 4)
+        image->data()[i] = 255;
     RenderTarget::writePendingSaves(*renderer_);
     SDL_RenderPresent(sdlRenderer_);
     return image->save(path);
@@ -132,8 +147,11 @@ bool Window::pumpEvents()
     Size out = size();
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    float sx = ww > 0 ? out.width / static_cast<float>(ww) : 1, sy = wh > 0 ? out.height / static_cast<float>(wh) : 1;
-    auto at = [&](int x, int y) { return Vec2{static_cast<float>(x) * sx, out.height - static_cast<float>(y) * sy}; };
+    float sx = ww > 0 ? out.width / static_cast<float>(ww) : 1,
+          sy = wh > 0 ? out.height / static_cast<float>(wh) : 1;
+    auto at = [&](int x, int y) {
+        return Vec2{static_cast<float>(x) * sx, out.height - static_cast<float>(y) * sy};
+    };
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

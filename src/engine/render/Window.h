@@ -29,7 +29,7 @@ public:
 
     // Null, with a log line, when SDL cannot give a window or a renderer.
     static Ref<Window> create(const Options& options);
-    // The window made last and still alive.
+    // The window made last and still alive. Closing it hands the director back to the one before.
     static Window* current();
 
     Renderer& renderer() { return *renderer_; }
@@ -55,12 +55,15 @@ public:
     ~Window() override;
 
 private:
+    void install();
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     bool headless_ = false;
     bool statsShown_ = false;
     bool mouseDown_ = false;
+    bool drawEveryFrame_ = false;
     Color4 clear_{0, 0, 0, 255};
 };
 

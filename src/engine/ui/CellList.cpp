@@ -10,7 +10,10 @@ namespace {
 constexpr size_t kMaxSpareCells = 32;
 }
 
-Ref<CellList> CellList::create(Size viewSize, Direction direction) { return make<CellList>(viewSize, direction); }
+Ref<CellList> CellList::create(Size viewSize, Direction direction)
+{
+    return make<CellList>(viewSize, direction);
+}
 
 bool CellList::init(Size viewSize, Direction direction)
 {
@@ -114,7 +117,8 @@ void CellList::layoutVisible()
     for (auto& [index, cell] : live_) {
         if (index >= sizes_.size() || !visible(index)) gone.push_back(index);
     }
-    for (size_t index : gone) retire(index);
+    for (size_t index : gone)
+        retire(index);
     for (size_t i = 0; i < sizes_.size(); ++i) {
         if (!visible(i) || live_.count(i)) continue;
         Ref<Node> cell = source_->cellAt(*this, i);

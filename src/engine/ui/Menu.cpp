@@ -18,7 +18,8 @@ Ref<Menu> Menu::create(const std::vector<Ref<ImageButton>>& buttons) { return ma
 
 bool Menu::init(const std::vector<Ref<ImageButton>>& buttons)
 {
-    for (auto& b : buttons) addButton(b);
+    for (auto& b : buttons)
+        addButton(b);
     return true;
 }
 

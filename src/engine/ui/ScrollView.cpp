@@ -70,7 +70,8 @@ Vec2 ScrollView::offset() const { return container_ ? container_->position() : V
 Vec2 ScrollView::maxOffset() const
 {
     Size c = container_->contentSize();
-    if (direction_ == Direction::Vertical) return {0, c.height < viewSize_.height ? viewSize_.height - c.height : 0};
+    if (direction_ == Direction::Vertical)
+        return {0, c.height < viewSize_.height ? viewSize_.height - c.height : 0};
     return {0, 0};
 }
 
@@ -91,8 +92,10 @@ void ScrollView::moveContainer(Vec2 o)
 {
     if (!container_) return;
     // The cross axis never scrolls.
-    if (direction_ == Direction::Vertical) o.x = 0;
-    else o.y = 0;
+    if (direction_ == Direction::Vertical)
+        o.x = 0;
+    else
+        o.y = 0;
     if (o == container_->position()) return;
     container_->setPosition(o);
     offsetChanged();

@@ -32,19 +32,20 @@ TEST_P(ParticleParse, AcceptsOrNamesTheMember)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParticleParse,
-    ::testing::Values(ParseCase{"minimal", R"({"texture": "star.png"})", true, ""},
-                      ParseCase{"unknown member ignored", R"({"texture": "s.png", "sparkle": "yes"})", true, ""},
-                      ParseCase{"no texture", R"({"speed": 3})", false, "xiaoxing.plist: \"texture\" is missing"},
-                      ParseCase{"number as text", R"({"texture": "s.png", "speed": "fast"})", false,
-                                "xiaoxing.plist: \"speed\" must be a number"},
-                      ParseCase{"short gravity", R"({"texture": "s.png", "gravity": [1]})", false, "\"gravity\""},
-                      ParseCase{"colour of text", R"({"texture": "s.png", "endColor": [1, 1, "a", 1]})", false,
-                                "\"endColor\""},
-                      ParseCase{"flag as number", R"({"texture": "s.png", "autoRemove": 1})", false, "\"autoRemove\""},
-                      ParseCase{"texture as number", R"({"texture": 5})", false, "\"texture\" must be a string"},
-                      ParseCase{"not json", "{texture: star}", false, "not a JSON object"},
-                      ParseCase{"array", "[1, 2]", false, "not a JSON object"},
-                      ParseCase{"empty", "", false, "not a JSON object"}),
+    ::testing::Values(
+        ParseCase{"minimal", R"({"texture": "star.png"})", true, ""},
+        ParseCase{"unknown member ignored", R"({"texture": "s.png", "sparkle": "yes"})", true, ""},
+        ParseCase{"no texture", R"({"speed": 3})", false, "xiaoxing.plist: \"texture\" is missing"},
+        ParseCase{"number as text", R"({"texture": "s.png", "speed": "fast"})", false,
+                  "xiaoxing.plist: \"speed\" must be a number"},
+        ParseCase{"short gravity", R"({"texture": "s.png", "gravity": [1]})", false, "\"gravity\""},
+        ParseCase{"colour of text", R"({"texture": "s.png", "endColor": [1, 1, "a", 1]})", false,
+                  "\"endColor\""},
+        ParseCase{"flag as number", R"({"texture": "s.png", "autoRemove": 1})", false, "\"autoRemove\""},
+        ParseCase{"texture as number", R"({"texture": 5})", false, "\"texture\" must be a string"},
+        ParseCase{"not json", "{texture: star}", false, "not a JSON object"},
+        ParseCase{"array", "[1, 2]", false, "not a JSON object"},
+        ParseCase{"empty", "", false, "not a JSON object"}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n) {
@@ -158,14 +159,16 @@ TEST_F(Particles, SameSeedSameCloud)
         Ref<ParticleSystem> p = ParticleSystem::create(config());
         p->setSeed(seed);
         p->setPosition(100, 100);
-        for (int i = 0; i < 20; ++i) p->update(1 / 60.f);
+        for (int i = 0; i < 20; ++i)
+            p->update(1 / 60.f);
         return renderToImage(p, 200, 200);
     };
     Ref<Image> a = run(7), b = run(7), c = run(8);
     EXPECT_EQ(0, memcmp(a->data(), b->data(), a->byteLength()));
     EXPECT_NE(0, memcmp(a->data(), c->data(), a->byteLength()));
     int ink = 0;
-    for (size_t i = 3; i < a->byteLength(); i += 4) ink += a->data()[i] > 0;
+    for (size_t i = 3; i < a->byteLength(); i += 4)
+        ink += a->data()[i] > 0;
     EXPECT_GT(ink, 100);
 }
 
@@ -183,7 +186,8 @@ TEST_F(Particles, AdditiveParticlesBrighten)
     Ref<ParticleSystem> p = ParticleSystem::create(c);
     p->setPosition(16, 16);
     root->addChild(p);
-    for (int i = 0; i < 2; ++i) p->update(1 / 60.f); // two particles on the same spot
+    for (int i = 0; i < 2; ++i)
+        p->update(1 / 60.f); // two particles on the same spot
     ASSERT_EQ(p->particleCount(), 2u);
     Ref<Image> out = renderToImage(root, 32, 32, {0, 0, 0, 255});
     EXPECT_TRUE(near(pixelAt(*out, 16, 16), {255, 0, 0, 255}, 4)) << gptest::describe(pixelAt(*out, 16, 16));

@@ -13,7 +13,8 @@ using gptest::describe;
 
 namespace {
 
-constexpr Color4 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+constexpr Color4 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255};
 constexpr Color4 kClear{0, 0, 0, 0};
 
 // 40 x 20, one colour per quadrant: red top-left, green top-right, blue bottom-left, white bottom-right.
@@ -61,24 +62,48 @@ TEST_P(SpriteDraw, GivesTheExpectedColours)
     ASSERT_TRUE(out);
     for (const Sample& s : c.samples) {
         Color4 got = pixelAt(*out, s.x, s.y);
-        EXPECT_TRUE(near(got, s.expected, 4)) << c.name << " at (" << s.x << ", " << s.y << "): got " << describe(got)
-                                              << ", want " << describe(s.expected);
+        EXPECT_TRUE(near(got, s.expected, 4)) << c.name << " at (" << s.x << ", " << s.y << "): got "
+                                              << describe(got) << ", want " << describe(s.expected);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SpriteDraw,
     ::testing::Values(
-        SpriteCase{"plain", 0, 1, 1, Color3::white(), 255,
+        SpriteCase{"plain",
+                   0,
+                   1,
+                   1,
+                   Color3::white(),
+                   255,
                    {{35, 55, kRed}, {65, 55, kGreen}, {35, 45, kBlue}, {65, 45, kWhite}, {50, 65, kClear}}},
         // 80 x 40 turned a quarter clockwise: 40 wide, 80 high; the red corner ends top-right.
-        SpriteCase{"rotated and scaled", 90, 2, 2, Color3::white(), 255,
-                   {{60, 70, kRed}, {60, 30, kGreen}, {40, 70, kBlue}, {40, 30, kWhite}, {75, 50, kClear},
+        SpriteCase{"rotated and scaled",
+                   90,
+                   2,
+                   2,
+                   Color3::white(),
+                   255,
+                   {{60, 70, kRed},
+                    {60, 30, kGreen},
+                    {40, 70, kBlue},
+                    {40, 30, kWhite},
+                    {75, 50, kClear},
                     {50, 92, kClear}}},
-        SpriteCase{"mirrored", 0, -1, 1, Color3::white(), 255,
+        SpriteCase{"mirrored",
+                   0,
+                   -1,
+                   1,
+                   Color3::white(),
+                   255,
                    {{35, 55, kGreen}, {65, 55, kRed}, {35, 45, kWhite}, {65, 45, kBlue}}},
         // Tint multiplies; half opacity leaves the colour and halves alpha once read back straight.
-        SpriteCase{"tinted half transparent rotated", 90, 2, 2, Color3{255, 128, 0}, 128,
+        SpriteCase{"tinted half transparent rotated",
+                   90,
+                   2,
+                   2,
+                   Color3{255, 128, 0},
+                   128,
                    {{60, 70, {255, 0, 0, 128}},
                     {60, 30, {0, 128, 0, 128}},
                     {40, 70, {0, 0, 0, 128}},
@@ -116,7 +141,8 @@ TEST_F(SpriteTree, DrawsByZOrderThenArrival)
     Ref<Sprite> blue = Sprite::createFromImage(solidImage(20, 20, kBlue));
     Ref<Sprite> green = Sprite::createFromImage(solidImage(20, 20, kGreen));
     Ref<Sprite> under = Sprite::createFromImage(solidImage(10, 10, kWhite));
-    for (auto* s : {red.get(), blue.get(), green.get()}) s->setPosition(50, 50);
+    for (auto* s : {red.get(), blue.get(), green.get()})
+        s->setPosition(50, 50);
     root->addChild(red, 1);
     root->addChild(blue, 0);
     root->addChild(green, 1); // same z as red, later: on top of it
@@ -143,6 +169,7 @@ TEST_F(SpriteTree, FilesAreSharedThroughTheCacheAndPurged)
     EXPECT_EQ(a->anchorPoint(), Vec2(0.5f, 0.5f));
     EXPECT_STREQ(a->typeName(), "Sprite");
 
+    Director::get().purgeCachedData(); // leftovers of earlier tests
     size_t before = TextureCache::get().size();
     a = nullptr;
     Director::get().purgeCachedData();

@@ -17,7 +17,8 @@ constexpr Color4 kGreen{0, 255, 0, 255}, kClear{0, 0, 0, 0}, kWhite{255, 255, 25
 // Steps frames until the save has reported, at most a few.
 std::optional<bool> stepUntilSaved(std::optional<bool>& result)
 {
-    for (int i = 0; i < 3 && !result; ++i) Director::get().advance(1);
+    for (int i = 0; i < 3 && !result; ++i)
+        Director::get().advance(1);
     return result;
 }
 } // namespace
@@ -48,9 +49,11 @@ TEST_F(Target, CaptureAnchoredOnANailLandsOnItsPlace)
 
     Ref<Image> out = renderToImage(place, 100, 100);
     for (auto [x, y] : {std::pair{32, 22}, {68, 78}, {50, 50}, {31, 50}})
-        EXPECT_TRUE(near(pixelAt(*out, x, y), kGreen)) << x << "," << y << " " << describe(pixelAt(*out, x, y));
+        EXPECT_TRUE(near(pixelAt(*out, x, y), kGreen))
+            << x << "," << y << " " << describe(pixelAt(*out, x, y));
     for (auto [x, y] : {std::pair{28, 50}, {50, 82}, {72, 50}, {50, 18}})
-        EXPECT_TRUE(near(pixelAt(*out, x, y), kClear)) << x << "," << y << " " << describe(pixelAt(*out, x, y));
+        EXPECT_TRUE(near(pixelAt(*out, x, y), kClear))
+            << x << "," << y << " " << describe(pixelAt(*out, x, y));
     EXPECT_EQ(capture->boundingBox().size, Size(40, 60));
 }
 
@@ -183,7 +186,8 @@ TEST_F(Target, WrappedLabelGrowsDownAndCjkRenders)
     cjk->setColor({255, 0, 0});
     Ref<Image> out = renderToImage(cjk, 150, static_cast<int>(cjk->renderedHeight()));
     int red = 0;
-    for (size_t i = 0; i < out->byteLength(); i += 4) red += out->data()[i + 3] > 128 && out->data()[i] > 200;
+    for (size_t i = 0; i < out->byteLength(); i += 4)
+        red += out->data()[i + 3] > 128 && out->data()[i] > 200;
     EXPECT_GT(red, 200);
     EXPECT_STREQ(cjk->typeName(), "Label");
     EXPECT_EQ(Label::create("", 20)->renderedHeight(), 0);
@@ -192,7 +196,8 @@ TEST_F(Target, WrappedLabelGrowsDownAndCjkRenders)
 TEST_F(Target, LabelTallerThanTheLargestTextureIsSplit)
 {
     std::string text;
-    for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 60; ++i)
+        text += "line " + std::to_string(i) + "\n";
     window().renderer().limitTextureSize(256);
     Ref<Label> tall = Label::create(text, 20, 200);
     window().renderer().limitTextureSize(0);
@@ -206,7 +211,8 @@ TEST_F(Target, LabelTallerThanTheLargestTextureIsSplit)
     auto inkInRows = [&](int y0, int y1) {
         int ink = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < 200; ++x) ink += pixelAt(*out, x, y).a > 100;
+            for (int x = 0; x < 200; ++x)
+                ink += pixelAt(*out, x, y).a > 100;
         return ink;
     };
     EXPECT_GT(inkInRows(0, 40), 20);

@@ -196,7 +196,8 @@ TEST_F(Scroll, CellsAreMadeOnlyForVisibleIndicesTopDown)
 
     // A source that reuses cells makes no more as the list scrolls on.
     source.reuse = true;
-    for (int i = 0; i < 20; ++i) list->setOffset({0, list->offset().y + 50});
+    for (int i = 0; i < 20; ++i)
+        list->setOffset({0, list->offset().y + 50});
     EXPECT_EQ(source.made, 7);
     EXPECT_LE(list->liveCellCount(), 5u);
 
