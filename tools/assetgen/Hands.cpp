@@ -62,7 +62,7 @@ HandSet handSet(V2 origin, double s) {
                                 f.width * s};
         }
         h.backOfHand[hand] = toDesign({-4, 170});
-        h.wrist[hand] = toDesign({2, 30});
+        h.wrist[hand] = toDesign({2, 62});
         h.wristRotation[hand] = 0;
     }
     return h;

@@ -3,6 +3,7 @@
 #include "Art.h"
 #include "Hands.h"
 #include "Makers.h"
+#include "Scenes.h"
 
 #include <cmath>
 
