@@ -232,6 +232,8 @@ void ScrollView::touchCancelled(const Touch&)
 
 void ScrollView::draw(Renderer& renderer, const Affine& world)
 {
+    // Without its closing child (someone emptied the view) a clip would never be popped.
+    if (clipEnd_->parent() != this) return;
     renderer.pushClip(world.applyToRect({0, 0, viewSize_.width, viewSize_.height}));
 }
 
