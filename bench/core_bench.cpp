@@ -95,7 +95,8 @@ void TouchThroughListeners(benchmark::State& state)
         input.dispatchTouch(InputDispatcher::Phase::Ended, 0, {100, 100});
     }
     reportAllocations(state, before);
-    if (claimed != static_cast<int>(state.iterations())) state.SkipWithError("the last listener did not get the touch");
+    if (claimed != static_cast<int>(state.iterations()))
+        state.SkipWithError("the last listener did not get the touch");
     Director::get().reset();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -9,7 +10,7 @@ namespace engine::log {
 
 namespace {
 
-Level currentLevel = Level::Info;
+std::atomic<Level> currentLevel{Level::Info}; // read by the HTTP worker too
 std::mutex sinkMutex; // the HTTP worker may log too
 
 void writeStderr(Level lv, const std::string& tag, const std::string& message)

@@ -23,15 +23,17 @@ TEST_F(RemovalTest, RemovedByItsOwnCallbackNeverFiresItsLaterSteps)
     for (auto& c : cases) {
         Node* n = addNode();
         std::vector<std::string> calls;
-        Ref<Action> removal = c.useRemoveSelf ? Ref<Action>(RemoveSelf::create()) : Ref<Action>(Call::create([&, n] {
-            n->removeFromParent();
-            n->setPosition(5, 5); // still alive inside its own callback
-            calls.push_back("removed");
-        }));
-        n->runAction(Sequence::create({Delay::create(0.1f), Call::create([&] { calls.push_back("before"); }), removal,
-                                       Call::create([&] { calls.push_back("after"); }), Delay::create(0.1f),
-                                       Call::create([&] { calls.push_back("late"); })}));
-        n->runAction(Sequence::create({Delay::create(0.15f), Call::create([&] { calls.push_back("other action"); })}));
+        Ref<Action> removal =
+            c.useRemoveSelf ? Ref<Action>(RemoveSelf::create()) : Ref<Action>(Call::create([&, n] {
+                n->removeFromParent();
+                n->setPosition(5, 5); // still alive inside its own callback
+                calls.push_back("removed");
+            }));
+        n->runAction(Sequence::create({Delay::create(0.1f), Call::create([&] { calls.push_back("before"); }),
+                                       removal, Call::create([&] { calls.push_back("after"); }),
+                                       Delay::create(0.1f), Call::create([&] { calls.push_back("late"); })}));
+        n->runAction(
+            Sequence::create({Delay::create(0.15f), Call::create([&] { calls.push_back("other action"); })}));
         step(30);
         std::vector<std::string> expected{"before"};
         if (!c.useRemoveSelf) expected.push_back("removed");
@@ -68,7 +70,8 @@ TEST_F(RemovalTest, RemovedByAnotherNodeNeverFiresAgain)
         };
         auto startKiller = [&] {
             if (c.byTimer) {
-                killer->schedule("kill", [kill](float) { kill(); }, 0.1f, 1);
+                killer->schedule(
+                    "kill", [kill](float) { kill(); }, 0.1f, 1);
             } else {
                 killer->runAction(Sequence::create({Delay::create(0.1f), Call::create(kill)}));
             }
@@ -127,15 +130,16 @@ TEST_F(RemovalTest, ANodeFreedWhileOutsideTheSceneLeavesNoDanglingEntry)
         step(1);
     }
     step(5);
-    for (auto& c : scene->children()) EXPECT_NEAR(c->position().x, 0.1f, 0.05f);
+    for (auto& c : scene->children())
+        EXPECT_NEAR(c->position().x, 0.1f, 0.05f);
 }
 
 TEST_F(RemovalTest, ASceneChangeInsideASequenceStopsTheRest)
 {
     Node* n = addNode();
     int after = 0;
-    n->runAction(Sequence::create({Call::create([] { Director::get().runScene(Scene::create()); }),
-                                   Call::create([&] { ++after; })}));
+    n->runAction(Sequence::create(
+        {Call::create([] { Director::get().runScene(Scene::create()); }), Call::create([&] { ++after; })}));
     scene = nullptr;
     step(3);
     EXPECT_EQ(after, 0);

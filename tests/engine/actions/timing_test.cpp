@@ -130,8 +130,9 @@ TEST_F(TimingTest, SequencesOfSequencesKeepTheirOrderAndTiming)
 
     // One long frame runs the whole tree in order.
     calls.clear();
-    n->runAction(Sequence::create({Sequence::create({Delay::create(0.05f), note("a")}),
-                                   Sequence::create({note("b"), Sequence::create({Delay::create(0.05f), note("c")})})}));
+    n->runAction(Sequence::create(
+        {Sequence::create({Delay::create(0.05f), note("a")}),
+         Sequence::create({note("b"), Sequence::create({Delay::create(0.05f), note("c")})})}));
     director().step(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c"}));
 }
@@ -140,8 +141,8 @@ TEST_F(TimingTest, SpawnEndsWithItsLongestPart)
 {
     Node* n = addNode();
     FrameLog log;
-    n->runAction(Sequence::create({Spawn::create({MoveBy::create(0.5f, {30, 0}), Delay::create(0.25f), log.mark()}),
-                                   log.mark()}));
+    n->runAction(Sequence::create(
+        {Spawn::create({MoveBy::create(0.5f, {30, 0}), Delay::create(0.25f), log.mark()}), log.mark()}));
     log.step(60);
     EXPECT_EQ(log.frames, (std::vector<int>{1, 30}));
 }
@@ -279,7 +280,8 @@ TEST_F(TimingTest, ANodesActionsStepInTheOrderRun)
 {
     Node* n = addNode();
     std::vector<int> order;
-    for (int i = 0; i < 4; ++i) n->runAction(Call::create([&, i] { order.push_back(i); }));
+    for (int i = 0; i < 4; ++i)
+        n->runAction(Call::create([&, i] { order.push_back(i); }));
     step(1);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
 }

@@ -49,25 +49,127 @@ TEST_F(TweenTest, ValuesAfterElapsedFrames)
 {
     const float backIn05 = -0.0876975f, backOut05 = 1.0876975f;
     const Row rows[] = {
-        {"MoveTo halfway", [] { return MoveTo::create(1, {60, 0}); }, {}, 30, px, 30},
-        {"MoveTo done", [] { return MoveTo::create(1, {60, 0}); }, {}, 60, px, 60},
-        {"MoveTo stays at the end", [] { return MoveTo::create(1, {60, 0}); }, {}, 90, px, 60},
-        {"MoveTo from elsewhere", [] { return MoveTo::create(1, {60, 0}); }, {{-60, 8}}, 30, py, 4},
-        {"MoveTo of zero time is at once", [] { return MoveTo::create(0, {9, 9}); }, {}, 1, px, 9},
-        {"MoveBy", [] { return MoveBy::create(0.5f, {10, 20}); }, {{5, 5}}, 15, py, 15},
-        {"MoveBy done", [] { return MoveBy::create(0.5f, {10, 20}); }, {{5, 5}}, 40, px, 15},
-        {"JumpBy top of first arc", [] { return JumpBy::create(1, {60, 0}, 40, 2); }, {}, 15, py, 40},
-        {"JumpBy between arcs", [] { return JumpBy::create(1, {60, 0}, 40, 2); }, {}, 30, py, 0, 1e-2f},
-        {"JumpBy travels", [] { return JumpBy::create(1, {60, 0}, 40, 2); }, {}, 15, px, 15},
-        {"JumpBy lands", [] { return JumpBy::create(1, {60, 30}, 40, 2); }, {}, 60, py, 30},
-        {"JumpTo midway", [] { return JumpTo::create(1, {100, 100}, 50, 1); }, {}, 30, py, 100},
-        {"JumpTo lands", [] { return JumpTo::create(1, {100, 100}, 50, 1); }, {{20, 0}}, 60, px, 100},
+        {"MoveTo halfway",
+         [] {
+             return MoveTo::create(1, {60, 0});
+         },
+         {},
+         30,
+         px,
+         30},
+        {"MoveTo done",
+         [] {
+             return MoveTo::create(1, {60, 0});
+         },
+         {},
+         60,
+         px,
+         60},
+        {"MoveTo stays at the end",
+         [] {
+             return MoveTo::create(1, {60, 0});
+         },
+         {},
+         90,
+         px,
+         60},
+        {"MoveTo from elsewhere",
+         [] {
+             return MoveTo::create(1, {60, 0});
+         },
+         {{-60, 8}},
+         30,
+         py,
+         4},
+        {"MoveTo of zero time is at once",
+         [] {
+             return MoveTo::create(0, {9, 9});
+         },
+         {},
+         1,
+         px,
+         9},
+        {"MoveBy",
+         [] {
+             return MoveBy::create(0.5f, {10, 20});
+         },
+         {{5, 5}},
+         15,
+         py,
+         15},
+        {"MoveBy done",
+         [] {
+             return MoveBy::create(0.5f, {10, 20});
+         },
+         {{5, 5}},
+         40,
+         px,
+         15},
+        {"JumpBy top of first arc",
+         [] {
+             return JumpBy::create(1, {60, 0}, 40, 2);
+         },
+         {},
+         15,
+         py,
+         40},
+        {"JumpBy between arcs",
+         [] {
+             return JumpBy::create(1, {60, 0}, 40, 2);
+         },
+         {},
+         30,
+         py,
+         0,
+         1e-2f},
+        {"JumpBy travels",
+         [] {
+             return JumpBy::create(1, {60, 0}, 40, 2);
+         },
+         {},
+         15,
+         px,
+         15},
+        {"JumpBy lands",
+         [] {
+             return JumpBy::create(1, {60, 30}, 40, 2);
+         },
+         {},
+         60,
+         py,
+         30},
+        {"JumpTo midway",
+         [] {
+             return JumpTo::create(1, {100, 100}, 50, 1);
+         },
+         {},
+         30,
+         py,
+         100},
+        {"JumpTo lands",
+         [] {
+             return JumpTo::create(1, {100, 100}, 50, 1);
+         },
+         {{20, 0}},
+         60,
+         px,
+         100},
         {"ScaleTo uniform", [] { return ScaleTo::create(1, 3); }, {}, 30, sy, 2},
         {"ScaleTo x", [] { return ScaleTo::create(1, 2, 0); }, {}, 30, sx, 1.5f},
         {"ScaleTo y", [] { return ScaleTo::create(1, 2, 0); }, {}, 30, sy, 0.5f},
         {"RotateTo", [] { return RotateTo::create(1, 180); }, {}, 30, rot, 90},
-        {"RotateTo the second half turn", [] { return RotateTo::create(1, 360); }, {{}, 1, 180}, 30, rot, 270},
-        {"RotateTo takes the plain way back", [] { return RotateTo::create(1, 0); }, {{}, 1, 350}, 30, rot, 175},
+        {"RotateTo the second half turn",
+         [] { return RotateTo::create(1, 360); },
+         {{}, 1, 180},
+         30,
+         rot,
+         270},
+        {"RotateTo takes the plain way back",
+         [] { return RotateTo::create(1, 0); },
+         {{}, 1, 350},
+         30,
+         rot,
+         175},
         {"RotateBy", [] { return RotateBy::create(1, 360); }, {{}, 1, 10}, 15, rot, 100},
         {"FadeTo", [] { return FadeTo::create(1, 55); }, {}, 30, alpha, 155},
         {"FadeIn", [] { return FadeIn::create(1); }, {{}, 1, 0, 0}, 20, alpha, 85, 1},
@@ -75,18 +177,82 @@ TEST_F(TweenTest, ValuesAfterElapsedFrames)
         {"FadeOut done", [] { return FadeOut::create(1); }, {}, 60, alpha, 0},
         {"TintTo", [] { return TintTo::create(1, Color3::black()); }, {}, 20, red, 170, 1},
         {"Delay changes nothing", [] { return Delay::create(0.5f); }, {{3, 4}}, 20, px, 3},
-        {"Place", [] { return Place::create({7, 8}); }, {}, 1, py, 8},
+        {"Place",
+         [] {
+             return Place::create({7, 8});
+         },
+         {},
+         1,
+         py,
+         8},
         {"Hide", [] { return Hide::create(); }, {}, 1, shown, 0},
         {"Show", [] { return Show::create(); }, {{}, 1, 0, 255, false}, 1, shown, 1},
-        {"back-in pulls back first", [] { return easeBackIn(MoveTo::create(1, {100, 0})); }, {}, 30, px, 100 * backIn05},
-        {"back-in ends exactly", [] { return easeBackIn(MoveTo::create(1, {100, 0})); }, {}, 60, px, 100},
-        {"back-out overshoots", [] { return easeBackOut(MoveTo::create(1, {100, 0})); }, {}, 30, px, 100 * backOut05},
+        {"back-in pulls back first",
+         [] {
+             return easeBackIn(MoveTo::create(1, {100, 0}));
+         },
+         {},
+         30,
+         px,
+         100 * backIn05},
+        {"back-in ends exactly",
+         [] {
+             return easeBackIn(MoveTo::create(1, {100, 0}));
+         },
+         {},
+         60,
+         px,
+         100},
+        {"back-out overshoots",
+         [] {
+             return easeBackOut(MoveTo::create(1, {100, 0}));
+         },
+         {},
+         30,
+         px,
+         100 * backOut05},
         {"back-out ends exactly", [] { return easeBackOut(ScaleTo::create(0.5f, 2)); }, {}, 30, sx, 2},
-        {"Spawn moves", [] { return Spawn::create({MoveBy::create(0.5f, {30, 0}), FadeTo::create(1, 0)}); }, {}, 45, px, 30},
-        {"Spawn fades", [] { return Spawn::create({MoveBy::create(0.5f, {30, 0}), FadeTo::create(1, 0)}); }, {}, 45, alpha, 64, 1},
-        {"Sequence second step", [] { return Sequence::create({MoveBy::create(0.5f, {30, 0}), MoveBy::create(0.5f, {0, 30})}); }, {}, 45, py, 15},
-        {"Repeat twice", [] { return Repeat::create(MoveBy::create(0.25f, {10, 0}), 2); }, {}, 60, px, 20},
-        {"RepeatForever keeps going", [] { return RepeatForever::create(MoveBy::create(0.25f, {10, 0})); }, {}, 60, px, 40},
+        {"Spawn moves",
+         [] {
+             return Spawn::create({MoveBy::create(0.5f, {30, 0}), FadeTo::create(1, 0)});
+         },
+         {},
+         45,
+         px,
+         30},
+        {"Spawn fades",
+         [] {
+             return Spawn::create({MoveBy::create(0.5f, {30, 0}), FadeTo::create(1, 0)});
+         },
+         {},
+         45,
+         alpha,
+         64,
+         1},
+        {"Sequence second step",
+         [] {
+             return Sequence::create({MoveBy::create(0.5f, {30, 0}), MoveBy::create(0.5f, {0, 30})});
+         },
+         {},
+         45,
+         py,
+         15},
+        {"Repeat twice",
+         [] {
+             return Repeat::create(MoveBy::create(0.25f, {10, 0}), 2);
+         },
+         {},
+         60,
+         px,
+         20},
+        {"RepeatForever keeps going",
+         [] {
+             return RepeatForever::create(MoveBy::create(0.25f, {10, 0}));
+         },
+         {},
+         60,
+         px,
+         40},
     };
     for (auto& r : rows) {
         auto n = Node::create();
@@ -125,7 +291,8 @@ TEST(Ease, CurveValuesAtKnownPoints)
         {"sineInOut 0.5", ease::sineInOut, 0.5f, 0.5f},
         {"sineInOut 1", ease::sineInOut, 1, 1},
     };
-    for (auto& r : rows) EXPECT_NEAR(r.curve(r.t), r.expected, 1e-5) << r.name;
+    for (auto& r : rows)
+        EXPECT_NEAR(r.curve(r.t), r.expected, 1e-5) << r.name;
     EXPECT_FLOAT_EQ(ease::kBackOvershoot, 1.70158f);
     // The overshoot dips to about -0.1 on the way in and mirrors on the way out.
     for (float t = 0; t <= 1; t += 0.01f) {
@@ -143,7 +310,8 @@ TEST_F(TweenTest, RotateToZeroHalfThenFullIsOneTurn)
         step(1);
         angles.push_back(n->rotation());
     }
-    for (size_t i = 1; i < angles.size(); ++i) EXPECT_GT(angles[i], angles[i - 1]) << "frame " << i;
+    for (size_t i = 1; i < angles.size(); ++i)
+        EXPECT_GT(angles[i], angles[i - 1]) << "frame " << i;
     EXPECT_NEAR(angles.back(), 360, 1e-3);
 }
 
@@ -214,7 +382,9 @@ TEST_F(TweenTest, NullPartsAreDroppedNotFollowed)
 
 TEST_F(TweenTest, DurationsAddUp)
 {
-    EXPECT_FLOAT_EQ(Sequence::create({Delay::create(0.2f), Call::create([] {}), MoveBy::create(0.3f, {})})->duration(), 0.5f);
+    EXPECT_FLOAT_EQ(
+        Sequence::create({Delay::create(0.2f), Call::create([] {}), MoveBy::create(0.3f, {})})->duration(),
+        0.5f);
     EXPECT_FLOAT_EQ(Spawn::create({Delay::create(0.2f), MoveBy::create(0.3f, {})})->duration(), 0.3f);
     EXPECT_FLOAT_EQ(Repeat::create(Delay::create(0.25f), 4)->duration(), 1.0f);
     EXPECT_EQ(RepeatForever::create(Delay::create(0.25f))->duration(), Action::kEndless);

@@ -95,12 +95,15 @@ TEST_F(LogTest, ParseLevelAcceptsOnlyTheKnownNames)
 TEST_F(LogTest, LinesFromAnotherThreadArriveWhole)
 {
     std::thread worker([] {
-        for (int i = 0; i < 200; ++i) log::info("Http", "line %d", i);
+        for (int i = 0; i < 200; ++i)
+            log::info("Http", "line %d", i);
     });
-    for (int i = 0; i < 200; ++i) log::info("Main", "line %d", i);
+    for (int i = 0; i < 200; ++i)
+        log::info("Main", "line %d", i);
     worker.join();
     ASSERT_EQ(lines.size(), 400u);
-    for (auto& l : lines) EXPECT_EQ(l.message.rfind("line ", 0), 0u);
+    for (auto& l : lines)
+        EXPECT_EQ(l.message.rfind("line ", 0), 0u);
 }
 
 TEST_F(LogTest, AnEmptySinkDropsNothingAndDoesNotCrash)

@@ -13,11 +13,12 @@ TEST(Rect, EdgesCountAsInside)
         Vec2 p;
         bool inside;
     } cases[] = {
-        {{10, 20}, true},      {{40, 60}, true},      {{10, 60}, true},     {{40, 20}, true},
-        {{25, 40}, true},      {{9.999f, 40}, false}, {{40.001f, 40}, false}, {{25, 19.999f}, false},
-        {{25, 60.001f}, false},
+        {{10, 20}, true},       {{40, 60}, true},       {{10, 60}, true},
+        {{40, 20}, true},       {{25, 40}, true},       {{9.999f, 40}, false},
+        {{40.001f, 40}, false}, {{25, 19.999f}, false}, {{25, 60.001f}, false},
     };
-    for (auto& c : cases) EXPECT_EQ(r.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
+    for (auto& c : cases)
+        EXPECT_EQ(r.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
     EXPECT_EQ(r.midX(), 25);
     EXPECT_EQ(r.midY(), 40);
 }

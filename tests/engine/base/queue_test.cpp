@@ -9,7 +9,8 @@ TEST(MainQueue, RunsOnlyOnDrainInPostedOrder)
 {
     engine::MainQueue q;
     std::vector<int> ran;
-    for (int i = 0; i < 3; ++i) q.post([&, i] { ran.push_back(i); });
+    for (int i = 0; i < 3; ++i)
+        q.post([&, i] { ran.push_back(i); });
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(q.pending(), 3u);
     q.drain();
@@ -46,10 +47,12 @@ TEST(MainQueue, PostsFromOtherThreadsAllArrive)
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t) {
         workers.emplace_back([&] {
-            for (int i = 0; i < 250; ++i) q.post([&] { ++ran; });
+            for (int i = 0; i < 250; ++i)
+                q.post([&] { ++ran; });
         });
     }
-    for (auto& w : workers) w.join();
+    for (auto& w : workers)
+        w.join();
     q.drain();
     EXPECT_EQ(ran, 1000);
 }

@@ -29,8 +29,8 @@ TEST_F(KeyTest, PressAndReleaseReachEveryListenerInOrder)
     director().input().keyUp(keys::kBack);
     step(1);
     EXPECT_EQ(keys::kBack, 6);
-    EXPECT_EQ(journal, (std::vector<std::string>{"fixed down 6", "top down 6", "low down 6", "fixed up 6", "top up 6",
-                                                 "low up 6"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"fixed down 6", "top down 6", "low down 6", "fixed up 6",
+                                                 "top up 6", "low up 6"}));
 }
 
 TEST_F(KeyTest, ListenerGoesWithItsNode)

@@ -74,14 +74,14 @@ TEST_F(TouchTest, FixedPrioritiesFirstThenTopmostNodeFirst)
     fixed(-11, "wall", false);
     fixed(-4, "popup 2", false);
     tap();
-    EXPECT_EQ(take(), (Lines{"wall began", "popup began", "popup 2 began", "fixed 0 began", "b began", "c began",
-                             "d began", "a began"}));
+    EXPECT_EQ(take(), (Lines{"wall began", "popup began", "popup 2 began", "fixed 0 began", "b began",
+                             "c began", "d began", "a began"}));
 
     // Draw order is read at each touch: raising a above b makes its subtree the topmost.
     a->setLocalZOrder(2);
     tap();
-    EXPECT_EQ(take(), (Lines{"wall began", "popup began", "popup 2 began", "fixed 0 began", "d began", "a began",
-                             "b began", "c began"}));
+    EXPECT_EQ(take(), (Lines{"wall began", "popup began", "popup 2 began", "fixed 0 began", "d began",
+                             "a began", "b began", "c began"}));
 }
 
 TEST_F(TouchTest, SwallowingClaimerHidesTheTouchFromEveryoneAfter)

@@ -41,7 +41,8 @@ TEST_F(DirectorTest, StepRunsQueueInputTimersActionsThenDraw)
     };
     director().input().addTouchListener(listener, 0);
     director().input().touchDown(1, {5, 5});
-    n->schedule("t", [&](float) { order.push_back("timer"); }, 0, 1);
+    n->schedule(
+        "t", [&](float) { order.push_back("timer"); }, 0, 1);
     n->runAction(engine::Call::create([&] { order.push_back("action"); }));
     DrawerGuard guard([&](engine::Scene&) { order.push_back("draw"); });
 
@@ -84,7 +85,8 @@ TEST_F(DirectorTest, BadFrameTimeIsTreatedAsNoTime)
     Node* n = addNode();
     n->runAction(engine::MoveBy::create(1, {60, 0}));
     step(1);
-    for (float bad : {-1.0f, NAN, -INFINITY}) director().step(bad);
+    for (float bad : {-1.0f, NAN, -INFINITY})
+        director().step(bad);
     EXPECT_NEAR(n->position().x, 1, 1e-4);
     EXPECT_NEAR(director().time(), 1.0 / 60, 1e-6);
     EXPECT_TRUE(logged("Director"));
@@ -108,7 +110,8 @@ TEST_F(DirectorTest, ReplacingTheSceneExitsAndCleansTheOldOne)
 {
     Node* old = addNode();
     int fired = 0;
-    old->runAction(engine::Sequence::create({engine::Delay::create(0.1f), engine::Call::create([&] { ++fired; })}));
+    old->runAction(
+        engine::Sequence::create({engine::Delay::create(0.1f), engine::Call::create([&] { ++fired; })}));
     Ref<Node> keep = old;
     auto next = engine::Scene::create();
     director().runScene(next);
@@ -157,7 +160,8 @@ TEST_F(DirectorTest, SameScriptSameResult)
             n->runAction(engine::RepeatForever::create(engine::Sequence::create(
                 {engine::MoveBy::create(0.1f + 0.01f * static_cast<float>(i), {10, 5}),
                  engine::RotateTo::create(0.07f, 90), engine::MoveBy::create(0.13f, {-10, -5})})));
-            n->schedule("s", [n](float dt) { n->setScaleX(n->scaleX() + dt); }, 0.03f);
+            n->schedule(
+                "s", [n](float dt) { n->setScaleX(n->scaleX() + dt); }, 0.03f);
         }
         for (int f = 0; f < 300; ++f) {
             step(1);

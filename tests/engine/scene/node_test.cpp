@@ -42,7 +42,8 @@ private:
 std::vector<std::string> namesOf(const Node& parent)
 {
     std::vector<std::string> out;
-    for (auto& c : parent.children()) out.push_back(c->name());
+    for (auto& c : parent.children())
+        out.push_back(c->name());
     return out;
 }
 
@@ -111,7 +112,8 @@ TEST_F(NodeTest, ChildrenAreSortedByZThenInsertion)
 TEST_F(NodeTest, RemovedAndReAddedChildGoesLastAmongEquals)
 {
     auto parent = Node::create();
-    for (const char* name : {"a", "b", "c"}) parent->addChild(Node::create(), 0, std::string(name));
+    for (const char* name : {"a", "b", "c"})
+        parent->addChild(Node::create(), 0, std::string(name));
     Ref<Node> a = parent->childByName("a");
     a->removeFromParent();
     parent->addChild(a);
@@ -150,8 +152,8 @@ TEST_F(NodeTest, BadTreeEditsAreRefusedWithALogLine)
     b->addChild(c);
 
     a->addChild(nullptr);
-    c->addChild(c);  // itself
-    c->addChild(a);  // its own ancestor: would make a loop
+    c->addChild(c); // itself
+    c->addChild(a); // its own ancestor: would make a loop
     auto other = Node::create();
     other->addChild(b); // already has a parent
     EXPECT_EQ(b->parent(), a.get());
@@ -198,7 +200,8 @@ TEST_F(NodeTest, RemovingStopsActionsTimersAndListenersOfTheSubtree)
     Node* parent = addNode();
     Node* child = addNode(parent);
     int fired = 0;
-    child->runAction(engine::Sequence::create({engine::Delay::create(0.05f), engine::Call::create([&] { ++fired; })}));
+    child->runAction(
+        engine::Sequence::create({engine::Delay::create(0.05f), engine::Call::create([&] { ++fired; })}));
     child->schedule("tick", [&](float) { ++fired; });
     auto listener = engine::TouchListener::create();
     listener->onBegan = [&](const engine::Touch&) { return ++fired > 0; };
@@ -223,7 +226,8 @@ TEST_F(NodeTest, RemovingStopsActionsTimersAndListenersOfTheSubtree)
 TEST_F(NodeTest, RemoveAllChildrenExitsEveryChild)
 {
     std::vector<std::string> journal;
-    for (const char* name : {"a", "b", "c"}) scene->addChild(Tracked::create(name, &journal));
+    for (const char* name : {"a", "b", "c"})
+        scene->addChild(Tracked::create(name, &journal));
     journal.clear();
     scene->removeAllChildren();
     EXPECT_TRUE(scene->children().empty());

@@ -1,5 +1,9 @@
 #include "engine/scene/core_fixture.h"
 
+#include "engine/actions/Composite.h"
+#include "engine/actions/Instant.h"
+#include "engine/actions/Interval.h"
+
 #include <string>
 #include <vector>
 
@@ -15,8 +19,10 @@ std::vector<int> firingFrames(Node* node, float interval, int times, float delay
 {
     std::vector<int> fired;
     int frame = 0;
-    node->schedule("t", [&](float) { fired.push_back(frame); }, interval, times, delay);
-    for (frame = 1; frame <= frames; ++frame) engine::Director::get().step(1.0f / 60);
+    node->schedule(
+        "t", [&](float) { fired.push_back(frame); }, interval, times, delay);
+    for (frame = 1; frame <= frames; ++frame)
+        engine::Director::get().step(1.0f / 60);
     node->unschedule("t");
     return fired;
 }
@@ -48,11 +54,26 @@ TEST_F(SchedulerTest, FiresOnTheFirstFrameAtOrPastEachDeadline)
     }
 }
 
+// A minute of frames: interval timers and repeated delays neither drift nor skip.
+TEST_F(SchedulerTest, LongRunsKeepTheirRate)
+{
+    Node* n = addNode();
+    int ticks = 0, rounds = 0;
+    n->schedule(
+        "tick", [&](float) { ++ticks; }, 0.05f);
+    n->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::Delay::create(0.1f), engine::Call::create([&] { ++rounds; })})));
+    step(3600);
+    EXPECT_EQ(ticks, 1200);
+    EXPECT_EQ(rounds, 600);
+}
+
 TEST_F(SchedulerTest, CallbackGetsTheTimeSinceItsLastCall)
 {
     Node* n = addNode();
     std::vector<float> dts;
-    n->schedule("t", [&](float dt) { dts.push_back(dt); }, 0.05f, 2, 0.2f);
+    n->schedule(
+        "t", [&](float dt) { dts.push_back(dt); }, 0.05f, 2, 0.2f);
     step(20);
     ASSERT_EQ(dts.size(), 2u);
     EXPECT_NEAR(dts[0], 0.2f, 1e-4);
@@ -63,7 +84,8 @@ TEST_F(SchedulerTest, AStallGivesOneCallThenOneIntervalAfterIt)
 {
     Node* n = addNode();
     int calls = 0;
-    n->schedule("t", [&](float) { ++calls; }, 0.1f);
+    n->schedule(
+        "t", [&](float) { ++calls; }, 0.1f);
     director().step(1.0f); // ten intervals in one frame
     EXPECT_EQ(calls, 1);
     step(5);
@@ -76,9 +98,10 @@ TEST_F(SchedulerTest, TimerScheduledDuringAFrameStartsCountingInTheNext)
 {
     Node* n = addNode();
     std::vector<uint64_t> innerFrames;
-    n->schedule("outer", [&](float) {
-        n->schedule("inner", [&](float) { innerFrames.push_back(director().frame()); });
-    }, 0, 1);
+    n->schedule(
+        "outer",
+        [&](float) { n->schedule("inner", [&](float) { innerFrames.push_back(director().frame()); }); }, 0,
+        1);
     step(1); // outer fires in frame 1 and schedules inner
     EXPECT_TRUE(innerFrames.empty());
     step(2);
@@ -91,7 +114,8 @@ TEST_F(SchedulerTest, SchedulingAKeyAgainReplacesItEvenFromItsOwnCallback)
     std::vector<std::string> calls;
     n->schedule("k", [&](float) {
         calls.push_back("first");
-        n->schedule("k", [&](float) { calls.push_back("second"); }, 0, 1);
+        n->schedule(
+            "k", [&](float) { calls.push_back("second"); }, 0, 1);
     });
     step(4);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
@@ -103,7 +127,8 @@ TEST_F(SchedulerTest, UnscheduleAndIsScheduled)
     Node* n = addNode();
     int a = 0, b = 0;
     n->schedule("a", [&](float) { ++a; });
-    n->schedule("b", [&](float) { ++b; }, 0, 2);
+    n->schedule(
+        "b", [&](float) { ++b; }, 0, 2);
     EXPECT_TRUE(n->isScheduled("a"));
     EXPECT_FALSE(n->isScheduled("zzz"));
     step(1);
@@ -122,7 +147,8 @@ TEST_F(SchedulerTest, PausedOrDetachedNodesDoNotCountTime)
 {
     Node* n = addNode();
     int calls = 0;
-    n->schedule("t", [&](float) { ++calls; }, 0.1f);
+    n->schedule(
+        "t", [&](float) { ++calls; }, 0.1f);
     step(3);
     n->pause();
     EXPECT_TRUE(n->isPaused());
@@ -162,7 +188,7 @@ TEST_F(SchedulerTest, ANodeThatRemovesItselfInItsCallbackStaysAliveUntilItReturn
     n->schedule("a", [&, n](float) {
         ++calls;
         n->removeFromParent(); // drops the last reference
-        n->setPosition(1, 1); // still alive here
+        n->setPosition(1, 1);  // still alive here
     });
     n->schedule("b", [&](float) { ++other; });
     step(3);
@@ -175,7 +201,8 @@ TEST_F(SchedulerTest, AnotherNodeRemovedByACallbackNeverFiresAgain)
     Node* killer = addNode();
     Node* victim = addNode();
     int victimCalls = 0;
-    killer->schedule("k", [&](float) { victim->removeFromParent(); }, 0, 1);
+    killer->schedule(
+        "k", [&](float) { victim->removeFromParent(); }, 0, 1);
     victim->schedule("v", [&](float) { ++victimCalls; });
     step(3);
     EXPECT_EQ(victimCalls, 0);
@@ -186,6 +213,7 @@ TEST_F(SchedulerTest, NullCallbackOrTargetIsIgnored)
     Node* n = addNode();
     n->schedule("t", nullptr);
     EXPECT_FALSE(n->isScheduled("t"));
-    director().scheduler().schedule(nullptr, "t", [](float) {}, 0, 0, 0);
+    director().scheduler().schedule(
+        nullptr, "t", [](float) {}, 0, 0, 0);
     step(1);
 }

@@ -369,4 +369,31 @@ TEST_F(HttpTest, ShutdownDropsRequestsOnTheirWayAndCompletionsNotYetRun)
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(HttpTest, CancelAllForgetsEverythingAskedSoFarButNotWhatComesAfter)
+{
+    auto log = std::make_shared<std::vector<std::thread::id>>();
+    auto mutex = std::make_shared<std::mutex>();
+    HttpClient client;
+    client.setMaxInFlight(1);
+    int oldCalls = 0;
+    DestroyedOn spy(log, mutex);
+    client.get(url("/hello"), "posted", [spy, &oldCalls](const HttpResponse&) { ++oldCalls; });
+    ASSERT_TRUE(waitForPosted(1));
+    client.get(url("/slow"), "on-its-way", [spy, &oldCalls](const HttpResponse&) { ++oldCalls; });
+    client.get(url("/hello"), "waiting", [spy, &oldCalls](const HttpResponse&) { ++oldCalls; });
+    client.get("ftp://x/", "refused", [spy, &oldCalls](const HttpResponse&) { ++oldCalls; });
+    client.cancelAll();
+
+    auto start = std::chrono::steady_clock::now();
+    HttpResponse fresh = fetch(client, url("/hello"));
+    EXPECT_TRUE(fresh.ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s)
+        << "the slot held by the cut transfer is free at once";
+    Director::get().advance(10);
+    EXPECT_EQ(oldCalls, 0);
+    std::lock_guard<std::mutex> lock(*mutex);
+    for (auto id : *log)
+        EXPECT_EQ(id, mainThread_);
+}
+
 } // namespace
