@@ -25,6 +25,7 @@ struct Request {
     long connectTimeoutMs = 0;
     long timeoutMs = 0;
     size_t maxBodySize = 0;
+    uint64_t generation = 0;
 
     CURL* easy = nullptr;
     std::vector<uint8_t> body;
@@ -32,15 +33,22 @@ struct Request {
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
-using Alive = std::shared_ptr<std::atomic<bool>>;
+// What a posted completion checks before it runs: the client is still open and nothing was
+// cancelled since the request was asked for.
+struct Gate {
+    std::atomic<bool> open{true};
+    std::atomic<uint64_t> generation{0};
+};
+using GateRef = std::shared_ptr<Gate>;
 
 // The callback travels inside the posted work and is destroyed on the main thread after it ran,
 // so whatever it holds (reference-counted nodes) is never touched by the worker.
-void deliver(const Alive& alive, HttpClient::Callback done, HttpResponse response)
+void deliver(const GateRef& gate, uint64_t generation, HttpClient::Callback done, HttpResponse response)
 {
-    Director::get().queue().post([alive, done = std::move(done), response = std::move(response)]() {
-        if (*alive && done) done(response);
-    });
+    Director::get().queue().post(
+        [gate, generation, done = std::move(done), response = std::move(response)]() {
+            if (gate->open && gate->generation == generation && done) done(response);
+        });
 }
 
 bool speaksHttp(const std::string& url)
@@ -87,13 +95,15 @@ struct HttpClient::Worker {
     void run();
     void startWaiting();
     bool collectFinished();
+    void dropCancelled();
+    void drop(std::unique_ptr<Request> req);
     bool begin(Request& req);
     void finish(std::unique_ptr<Request> req, CURLcode code);
 
     CURLM* multi;
     std::thread thread;
     std::atomic<int> maxInFlight{kDefaultMaxInFlight};
-    Alive alive = std::make_shared<std::atomic<bool>>(true);
+    GateRef gate = std::make_shared<Gate>();
     bool started = false;
     bool closed = false;
 
@@ -104,6 +114,7 @@ struct HttpClient::Worker {
     // Worker thread only; handed back to the main thread after the join.
     std::deque<std::unique_ptr<Request>> waiting;
     std::unordered_map<CURL*, std::unique_ptr<Request>> active;
+    uint64_t sweptGeneration = 0;
 };
 
 void HttpClient::Worker::run()
@@ -116,6 +127,7 @@ void HttpClient::Worker::run()
                 waiting.push_back(std::move(req));
             incoming.clear();
         }
+        dropCancelled();
         startWaiting();
         int running = 0;
         curl_multi_perform(multi, &running);
@@ -137,6 +149,10 @@ void HttpClient::Worker::startWaiting()
     while (!waiting.empty() && static_cast<int>(active.size()) < std::max(1, maxInFlight.load())) {
         std::unique_ptr<Request> req = std::move(waiting.front());
         waiting.pop_front();
+        if (req->generation != gate->generation) {
+            drop(std::move(req));
+            continue;
+        }
         if (!begin(*req)) {
             finish(std::move(req), CURLE_FAILED_INIT);
             continue;
@@ -169,6 +185,30 @@ bool HttpClient::Worker::begin(Request& req)
     if (ok && curl_multi_add_handle(multi, easy) == CURLM_OK) return true;
     std::snprintf(req.errorText, sizeof req.errorText, "cannot start the request");
     return false;
+}
+
+void HttpClient::Worker::dropCancelled()
+{
+    uint64_t current = gate->generation;
+    if (current == sweptGeneration) return;
+    sweptGeneration = current;
+    for (auto it = active.begin(); it != active.end();) {
+        if (it->second->generation == current) {
+            ++it;
+            continue;
+        }
+        curl_multi_remove_handle(multi, it->first);
+        curl_easy_cleanup(it->first);
+        it->second->easy = nullptr;
+        drop(std::move(it->second));
+        it = active.erase(it);
+    }
+}
+
+// The callback still has to travel to the main thread: only there may it be destroyed.
+void HttpClient::Worker::drop(std::unique_ptr<Request> req)
+{
+    deliver(gate, req->generation, std::move(req->done), HttpResponse{});
 }
 
 bool HttpClient::Worker::collectFinished()
@@ -209,7 +249,7 @@ void HttpClient::Worker::finish(std::unique_ptr<Request> req, CURLcode code)
     if (code == CURLE_OK && !req->tooLarge) r.body = std::move(req->body);
     if (req->easy) curl_easy_cleanup(req->easy);
     req->easy = nullptr;
-    deliver(alive, std::move(req->done), std::move(r));
+    deliver(gate, req->generation, std::move(req->done), std::move(r));
 }
 
 HttpClient& HttpClient::get()
@@ -246,7 +286,7 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
         r.tag = tag;
         r.url = url;
         r.error = "unsupported URL (only http and https)";
-        deliver(w.alive, std::move(done), std::move(r));
+        deliver(w.gate, w.gate->generation, std::move(done), std::move(r));
         return;
     }
     auto req = std::make_unique<Request>();
@@ -256,6 +296,7 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
     req->connectTimeoutMs = static_cast<long>(connectTimeout_.count());
     req->timeoutMs = static_cast<long>(timeout_.count());
     req->maxBodySize = maxBodySize_;
+    req->generation = w.gate->generation;
     {
         std::lock_guard<std::mutex> lock(w.mutex);
         w.incoming.push_back(std::move(req));
@@ -267,12 +308,19 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
     curl_multi_wakeup(w.multi);
 }
 
+void HttpClient::cancelAll()
+{
+    Worker& w = *worker_;
+    ++w.gate->generation;
+    if (w.started) curl_multi_wakeup(w.multi);
+}
+
 void HttpClient::shutdown()
 {
     Worker& w = *worker_;
     if (w.closed) return;
     w.closed = true;
-    *w.alive = false;
+    w.gate->open = false;
     if (w.started) {
         {
             std::lock_guard<std::mutex> lock(w.mutex);

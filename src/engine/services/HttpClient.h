@@ -51,6 +51,10 @@ public:
     void setMaxInFlight(int n);
     int maxInFlight() const;
 
+    // Forgets every request asked for so far: transfers on their way are cut, waiting ones are not
+    // sent, and completions not yet run never run. Later requests work as usual. For test fixtures
+    // and for leaving a state whose answers nobody wants any more.
+    void cancelAll();
     void shutdown();
 
 private:
