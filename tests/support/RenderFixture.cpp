@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -97,6 +98,14 @@ engine::Ref<engine::Image> RenderFixture::renderToImage(engine::Node* node, int 
     target->draw(node);
     target->end();
     return target->readPixels();
+}
+
+engine::Ref<engine::Image> RenderFixture::captureScreen()
+{
+    engine::Scene* scene = engine::Director::get().runningScene();
+    if (!scene) return nullptr;
+    engine::Size s = window().size();
+    return renderToImage(scene, static_cast<int>(s.width), static_cast<int>(s.height));
 }
 
 engine::Color4 RenderFixture::pixelAt(const engine::Image& image, int x, int y)

@@ -12,9 +12,17 @@
 
 namespace gptest {
 
-// Headless rendering for tests: one hidden window (GL through the offscreen driver) shared by the
-// whole test program, a clean director for each test, a private temporary folder, and helpers to
-// draw a node into an off-screen picture and look at its pixels.
+// Headless rendering for tests: one hidden 768 x 1024 window (GL through the offscreen driver)
+// shared by the whole test program, a clean director for each test (reset before and after; the
+// window size is the window's; frames are drawn only on request), a private temporary folder, and
+// helpers to draw a node into an off-screen picture and look at its pixels.
+//
+//     class MyViewTest : public gptest::RenderFixture {};
+//     TEST_F(MyViewTest, ShowsTheBadge) {
+//         ... build nodes, run a scene, Director::get().advance(n) ...
+//         auto screen = captureScreen();
+//         EXPECT_TRUE(near(pixelAt(*screen, 100, 200), {255, 0, 0, 255}));
+//     }
 class RenderFixture : public ::testing::Test {
 public:
     static engine::Window& window();
@@ -34,6 +42,9 @@ protected:
     // `clear` and reads it back (straight alpha, top row first).
     static engine::Ref<engine::Image> renderToImage(engine::Node* node, int width, int height,
                                                     engine::Color4 clear = {0, 0, 0, 0});
+    // What the player would see now: the running scene drawn at the window's size (transparent
+    // where nothing is drawn); null without a running scene.
+    static engine::Ref<engine::Image> captureScreen();
     // The pixel at (x, y) counted in world terms: y up from the bottom row.
     static engine::Color4 pixelAt(const engine::Image& image, int x, int y);
     // Every channel within the tolerance.

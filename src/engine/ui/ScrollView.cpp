@@ -125,6 +125,14 @@ void ScrollView::scrollToTop(float duration)
     scrollTo(top, duration);
 }
 
+void ScrollView::onEnter()
+{
+    Node::onEnter();
+    // Leaving the tree dropped the timer; a glide that was under way carries on.
+    if ((gliding_ || flinging_) && !isScheduled("scroll"))
+        schedule("scroll", [this](float dt) { stepMotion(dt); });
+}
+
 bool ScrollView::isMoving() const { return gliding_ || flinging_; }
 
 void ScrollView::startGlide(Vec2 to, float duration)

@@ -58,6 +58,7 @@ public:
     // Called after every change of the offset.
     std::function<void(ScrollView&)> onScrolled;
 
+    void onEnter() override;
     void draw(Renderer& renderer, const Affine& world) override;
     const char* typeName() const override { return "ScrollView"; }
 

@@ -218,3 +218,19 @@ TEST_F(Target, LabelTallerThanTheLargestTextureIsSplit)
     EXPECT_GT(inkInRows(0, 40), 20);
     EXPECT_GT(inkInRows(h - 40, h), 20);
 }
+
+TEST_F(Target, FixtureCapturesTheRunningScene)
+{
+    EXPECT_FALSE(captureScreen());
+    Ref<Scene> scene = Scene::create();
+    Director::get().runScene(scene);
+    Ref<Sprite> dot = Sprite::createFromImage(solidImage(10, 10, kGreen));
+    dot->setPosition(700, 1000);
+    scene->addChild(dot);
+    Ref<Image> screen = captureScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->width(), 768);
+    EXPECT_EQ(screen->height(), 1024);
+    EXPECT_TRUE(near(pixelAt(*screen, 700, 1000), kGreen));
+    EXPECT_TRUE(near(pixelAt(*screen, 100, 100), kClear));
+}

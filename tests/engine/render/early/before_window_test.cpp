@@ -19,7 +19,8 @@ Ref<Image> solid(int w, int h, Color4 c)
 {
     Ref<Image> image = Image::create(w, h);
     for (size_t i = 0; i < image->byteLength(); i += 4) {
-        image->data()[i] = c.r, image->data()[i + 1] = c.g, image->data()[i + 2] = c.b, image->data()[i + 3] = c.a;
+        image->data()[i] = c.r, image->data()[i + 1] = c.g, image->data()[i + 2] = c.b,
+        image->data()[i + 3] = c.a;
     }
     return image;
 }
