@@ -43,6 +43,37 @@ inline int64_t largestRootBelow(int64_t n)
     return k;
 }
 
+// The half-width of each row of the brush disc: the pixels (x, y) with
+// (x - cx)^2 + (y - cy)^2 < R^2 are, on row y, those with |x - cx| <= halfWidth(y - cy).
+// Worked out once per pass instead of once per row of every disc.
+class DiscSpans {
+public:
+    explicit DiscSpans(int32_t radius)
+        : r2_(static_cast<int64_t>(radius) * radius),
+          reach_(radius < 0 ? -static_cast<int64_t>(radius) : radius)
+    {
+        if (reach_ > kTableRows) return;
+        half_.resize(static_cast<size_t>(reach_));
+        for (int64_t dy = 0; dy < reach_; ++dy)
+            half_[static_cast<size_t>(dy)] = largestRootBelow(r2_ - dy * dy);
+    }
+
+    // -1 when the row holds no pixel of the disc.
+    int64_t halfWidth(int64_t dy) const
+    {
+        const int64_t a = dy < 0 ? -dy : dy;
+        if (a >= reach_) return -1;
+        if (reach_ <= kTableRows) return half_[static_cast<size_t>(a)];
+        return largestRootBelow(r2_ - a * a);
+    }
+
+private:
+    static constexpr int64_t kTableRows = 1 << 14;
+    int64_t r2_;
+    int64_t reach_;
+    std::vector<int64_t> half_;
+};
+
 // Hands every row of `rect` that holds paintable pixels to `row`, and returns whether there was one.
 //
 // A pixel is paintable when x >= 0, y >= 0, x < W, y <= H, its 4 bytes lie inside the canvas
@@ -51,12 +82,13 @@ inline int64_t largestRootBelow(int64_t n)
 // buffer. The source is read at the same offset; pixels whose 4 bytes lie outside the source
 // buffer (a source of another size, or one that failed to load) are skipped, never read.
 //
-// Rows are walked in buffer order, each disc row as one run. Inside one rectangle every pixel is
-// visited once and each rule reads and writes only that pixel's own bytes, so no pixel's result
-// depends on when another pixel of the same rectangle was painted: any visiting order gives the
-// same bytes. Between rectangles the order does matter (overlaps compound), so callers keep the
-// queue order.
-template <class RowFn> bool walkRect(const PaintTarget& t, const DrawRect& rect, int32_t radius, RowFn&& row)
+// Rows are walked in the buffer's order (top row first), each as one run. Inside one rectangle
+// every pixel is visited once, and each rule reads and writes only that pixel's own canvas and
+// source bytes, so no pixel's result depends on when another pixel of the same rectangle was
+// painted: any visiting order gives the same bytes. Between rectangles the order does matter
+// (overlaps compound for cover and clear), so callers keep the queue order.
+template <class RowFn>
+bool walkRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc, RowFn&& row)
 {
     if (!t.canvas || !t.source || t.width < 1 || t.height < 1) return false;
     const int64_t width = t.width, height = t.height;
@@ -66,15 +98,12 @@ template <class RowFn> bool walkRect(const PaintTarget& t, const DrawRect& rect,
 
     // Pixel indices below this have all 4 bytes inside both buffers.
     const int64_t limit = static_cast<int64_t>(std::min(t.canvasLength, t.sourceLength) / 4);
-    const int64_t r2 = static_cast<int64_t>(radius) * radius;
     bool any = false;
-    for (int64_t y = y0; y <= y1; ++y) {
+    for (int64_t y = y1; y >= y0; --y) {
         int64_t a = x0, b = x1;
         if (rect.isCircle) {
-            const int64_t dy = y - rect.centerY;
-            const int64_t room = r2 - dy * dy;
-            if (room <= 0) continue;
-            const int64_t k = largestRootBelow(room);
+            const int64_t k = disc.halfWidth(y - rect.centerY);
+            if (k < 0) continue;
             a = std::max(a, rect.centerX - k);
             b = std::min(b, rect.centerX + k);
         }
@@ -92,9 +121,11 @@ template <class RowFn> bool walkRect(const PaintTarget& t, const DrawRect& rect,
 template <class RowFn>
 bool walkPass(const PaintTarget& t, const std::vector<DrawRect>& rects, int32_t radius, RowFn&& row)
 {
+    if (rects.empty() || !t.canvas || !t.source) return false;
+    const DiscSpans disc(radius);
     bool any = false;
     for (const DrawRect& rect : rects) {
-        if (walkRect(t, rect, radius, [&](const RowSpan& span) { row(rect, span); })) any = true;
+        if (walkRect(t, rect, disc, [&](const RowSpan& span) { row(rect, span); })) any = true;
     }
     return any;
 }

@@ -1,6 +1,6 @@
 #include "paint/TeskDrawClearManager.h"
 
-#include "paint/PixelRules.h"
+#include "paint/PixelRows.h"
 
 void TeskDrawClearManager::drawClearData()
 {

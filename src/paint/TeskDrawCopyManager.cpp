@@ -1,6 +1,6 @@
 #include "paint/TeskDrawCopyManager.h"
 
-#include "paint/PixelRules.h"
+#include "paint/PixelRows.h"
 
 void TeskDrawCopyManager::drawCopyData()
 {

@@ -1,6 +1,6 @@
 #include "paint/TeskDrawCoverManager.h"
 
-#include "paint/PixelRules.h"
+#include "paint/PixelRows.h"
 
 #include "engine/base/Log.h"
 

@@ -1,4 +1,4 @@
-#include "paint/PixelRules.h"
+#include "paint/PixelRows.h"
 #include "paint/TeskDrawCopyManager.h"
 #include "paint/chain/reference.h"
 #include "support/RenderFixture.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -329,34 +330,93 @@ struct AllPairs {
     }
 };
 
-TEST(PaintRows, ClearRowEqualsTheFloatRuleForEveryPair)
+using ClearKernel = void (*)(uint8_t*, const uint8_t*, size_t);
+using CoverKernel = void (*)(uint8_t*, const uint8_t*, const float*, size_t);
+
+// Runs a kernel over the whole row in pieces of `piece` pixels (0: in one go), so the short inline
+// forms, the vector loops and their tails all meet every pair of bytes.
+template <class Call> void inPieces(size_t n, size_t piece, Call&& call)
 {
-    AllPairs pairs;
-    std::vector<uint8_t> out = pairs.canvas;
-    // An odd pixel count also covers the tail after the vector loop.
-    paint::clearRow(out.data(), pairs.source.data(), out.size() / 4);
-    for (size_t i = 0; i < out.size(); ++i) {
-        ASSERT_EQ(out[i], paintref::toByte(0.6f * pairs.canvas[i] + 0.4f * pairs.source[i]))
-            << "canvas " << int(pairs.canvas[i]) << " source " << int(pairs.source[i]);
-    }
+    if (piece == 0) piece = n;
+    for (size_t at = 0; at < n; at += piece)
+        call(at, std::min(piece, n - at));
 }
 
-TEST(PaintRows, CoverRowEqualsTheFloatRuleForEveryPairAndWeight)
+TEST(PaintRows, ClearRowsEqualTheFloatRuleForEveryPair)
 {
     AllPairs pairs;
     const size_t n = pairs.canvas.size() / 4;
+    const std::pair<const char*, ClearKernel> kernels[] = {{"clearRow", paint::clearRow},
+                                                           {"clearRowWide", paint::clearRowWide},
+                                                           {"clearRowPortable", paint::clearRowPortable}};
+    for (const auto& [name, kernel] : kernels) {
+        for (size_t piece : {0, 1, 3, 7, 8, 13}) {
+            std::vector<uint8_t> out = pairs.canvas;
+            inPieces(n, piece, [&](size_t at, size_t count) {
+                kernel(out.data() + at * 4, pairs.source.data() + at * 4, count);
+            });
+            for (size_t i = 0; i < out.size(); ++i) {
+                ASSERT_EQ(out[i], paintref::toByte(0.6f * pairs.canvas[i] + 0.4f * pairs.source[i]))
+                    << name << " in pieces of " << piece << ": canvas " << int(pairs.canvas[i]) << " source "
+                    << int(pairs.source[i]);
+            }
+        }
+    }
+}
+
+TEST(PaintRows, CoverRowsEqualTheFloatRuleForEveryPairAndWeight)
+{
+    AllPairs pairs;
+    const size_t n = pairs.canvas.size() / 4;
+    const std::pair<const char*, CoverKernel> kernels[] = {{"coverRow", paint::coverRow},
+                                                           {"coverRowWide", paint::coverRowWide},
+                                                           {"coverRowPortable", paint::coverRowPortable}};
     std::vector<float> weights(n);
     for (int radius : {1, 2, 3, 7, 50, 51, 100, 256}) {
         for (int d = 0; d <= radius; ++d) {
             const float w = paintref::coverWeight(radius, d);
             weights.assign(n, w);
-            std::vector<uint8_t> out = pairs.canvas;
-            paint::coverRow(out.data(), pairs.source.data(), weights.data(), n);
-            for (size_t i = 0; i < out.size(); ++i) {
-                const uint8_t expected = paintref::toByte((1.0f - w) * pairs.canvas[i] + w * pairs.source[i]);
-                ASSERT_EQ(out[i], expected) << "radius " << radius << " d " << d << " canvas "
-                                            << int(pairs.canvas[i]) << " source " << int(pairs.source[i]);
+            for (const auto& [name, kernel] : kernels) {
+                const size_t piece = static_cast<size_t>(d % 11);
+                std::vector<uint8_t> out = pairs.canvas;
+                inPieces(n, piece, [&](size_t at, size_t count) {
+                    kernel(out.data() + at * 4, pairs.source.data() + at * 4, weights.data() + at, count);
+                });
+                for (size_t i = 0; i < out.size(); ++i) {
+                    const uint8_t expected =
+                        paintref::toByte((1.0f - w) * pairs.canvas[i] + w * pairs.source[i]);
+                    ASSERT_EQ(out[i], expected) << name << " radius " << radius << " d " << d << " canvas "
+                                                << int(pairs.canvas[i]) << " source " << int(pairs.source[i]);
+                }
             }
+        }
+    }
+    // Weights that differ pixel by pixel land on the right pixels.
+    std::vector<float> mixed(n);
+    for (size_t i = 0; i < n; ++i)
+        mixed[i] = paintref::coverWeight(50, static_cast<int>(i % 51));
+    for (const auto& [name, kernel] : kernels) {
+        std::vector<uint8_t> out = pairs.canvas;
+        kernel(out.data(), pairs.source.data(), mixed.data(), n);
+        for (size_t i = 0; i < out.size(); ++i) {
+            const float w = mixed[i / 4];
+            ASSERT_EQ(out[i], paintref::toByte((1.0f - w) * pairs.canvas[i] + w * pairs.source[i]))
+                << name << " byte " << i;
+        }
+    }
+}
+
+TEST(PaintRows, CopyRowsCopyExactlyTheRun)
+{
+    std::vector<uint8_t> source(400), canvas(400);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<uint8_t>(i + 1);
+    for (size_t n = 0; n <= 40; ++n) {
+        std::fill(canvas.begin(), canvas.end(), 0);
+        paint::copyRow(canvas.data() + 8, source.data() + 8, n);
+        for (size_t i = 0; i < canvas.size(); ++i) {
+            const bool inside = i >= 8 && i < 8 + n * 4;
+            ASSERT_EQ(canvas[i], inside ? source[i] : 0) << n << " pixels, byte " << i;
         }
     }
 }
