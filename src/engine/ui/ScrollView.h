@@ -13,6 +13,9 @@ namespace engine {
 // the content's top edge: view height - content height. Content smaller than the view sits at
 // the top (vertical) or the left (horizontal) and does not move.
 //
+// The node's content size is the scrolled content's size (as for the container), so keep the
+// view's anchor at (0, 0), the default: a view is placed by its bottom-left corner.
+//
 // The view does not listen to touches itself: its owner passes them in (touchBegan ... and
 // acceptsTouch to decide whether to claim one). Drawing is clipped to the view's rectangle
 // (its bounding box on screen when rotated).

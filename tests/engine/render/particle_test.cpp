@@ -16,11 +16,11 @@ struct ParseCase {
     const char* logFragment; // expected in the log when refused
 };
 
-class ParticleParse : public gptest::RenderFixture, public ::testing::WithParamInterface<ParseCase> {};
+class RenderParticleParse : public gptest::RenderFixture, public ::testing::WithParamInterface<ParseCase> {};
 
 } // namespace
 
-TEST_P(ParticleParse, AcceptsOrNamesTheMember)
+TEST_P(RenderParticleParse, AcceptsOrNamesTheMember)
 {
     const ParseCase& c = GetParam();
     ParticleConfig config;
@@ -31,7 +31,7 @@ TEST_P(ParticleParse, AcceptsOrNamesTheMember)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ParticleParse,
+    Table, RenderParticleParse,
     ::testing::Values(
         ParseCase{"minimal", R"({"texture": "star.png"})", true, ""},
         ParseCase{"unknown member ignored", R"({"texture": "s.png", "sparkle": "yes"})", true, ""},
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-class Particles : public gptest::RenderFixture {
+class RenderParticles : public gptest::RenderFixture {
 protected:
     void SetUp() override
     {
@@ -73,7 +73,7 @@ protected:
     std::string star_;
 };
 
-TEST_F(Particles, ReadsDefaultsAndValuesFromAFile)
+TEST_F(RenderParticles, ReadsDefaultsAndValuesFromAFile)
 {
     std::string file = tempDir() + "/xiaoxing.plist";
     std::ofstream(file) << R"({"texture": ")" << star_ << R"(", "emissionRate": 30, "gravity": [5, 6],
@@ -92,7 +92,7 @@ TEST_F(Particles, ReadsDefaultsAndValuesFromAFile)
     EXPECT_FALSE(ParticleSystem::create(noPicture));
 }
 
-TEST_F(Particles, EmitsAtItsRateUpToTheCap)
+TEST_F(RenderParticles, EmitsAtItsRateUpToTheCap)
 {
     ParticleConfig c = config();
     c.duration = -1;
@@ -111,7 +111,7 @@ TEST_F(Particles, EmitsAtItsRateUpToTheCap)
     EXPECT_TRUE(p->isActive());
 }
 
-TEST_F(Particles, StopsAfterItsDurationAndRemovesItself)
+TEST_F(RenderParticles, StopsAfterItsDurationAndRemovesItself)
 {
     ParticleConfig c = config();
     c.duration = 0.5f;
@@ -136,7 +136,7 @@ TEST_F(Particles, StopsAfterItsDurationAndRemovesItself)
     EXPECT_EQ(kept->parent(), scene_.get());
 }
 
-TEST_F(Particles, StopEndsEmissionOnly)
+TEST_F(RenderParticles, StopEndsEmissionOnly)
 {
     ParticleConfig c = config();
     c.duration = -1;
@@ -153,7 +153,7 @@ TEST_F(Particles, StopEndsEmissionOnly)
     EXPECT_EQ(p->parent(), nullptr);
 }
 
-TEST_F(Particles, SameSeedSameCloud)
+TEST_F(RenderParticles, SameSeedSameCloud)
 {
     auto run = [&](uint32_t seed) {
         Ref<ParticleSystem> p = ParticleSystem::create(config());
@@ -172,7 +172,7 @@ TEST_F(Particles, SameSeedSameCloud)
     EXPECT_GT(ink, 100);
 }
 
-TEST_F(Particles, AdditiveParticlesBrighten)
+TEST_F(RenderParticles, AdditiveParticlesBrighten)
 {
     ParticleConfig c = config();
     c.positionVariance = {0, 0};

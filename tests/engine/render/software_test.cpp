@@ -9,7 +9,7 @@ using gptest::describe;
 
 namespace {
 
-class SoftwareFallback : public gptest::RenderFixture {
+class RenderSoftwareFallback : public gptest::RenderFixture {
 protected:
     Ref<Image> drawScene()
     {
@@ -38,7 +38,7 @@ protected:
 
 } // namespace
 
-TEST_F(SoftwareFallback, DrawsLikeGl)
+TEST_F(RenderSoftwareFallback, DrawsLikeGl)
 {
     ASSERT_FALSE(window().renderer().isSoftware());
     Ref<Image> gl = drawScene();

@@ -44,11 +44,11 @@ struct SpriteCase {
     std::vector<Sample> samples;
 };
 
-class SpriteDraw : public gptest::RenderFixture, public ::testing::WithParamInterface<SpriteCase> {};
+class RenderSpriteDraw : public gptest::RenderFixture, public ::testing::WithParamInterface<SpriteCase> {};
 
 } // namespace
 
-TEST_P(SpriteDraw, GivesTheExpectedColours)
+TEST_P(RenderSpriteDraw, GivesTheExpectedColours)
 {
     const SpriteCase& c = GetParam();
     Ref<Sprite> sprite = Sprite::createFromImage(quadrants());
@@ -68,7 +68,7 @@ TEST_P(SpriteDraw, GivesTheExpectedColours)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SpriteDraw,
+    Table, RenderSpriteDraw,
     ::testing::Values(
         SpriteCase{"plain",
                    0,
@@ -116,9 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-using SpriteTree = gptest::RenderFixture;
+using RenderSprites = gptest::RenderFixture;
 
-TEST_F(SpriteTree, NestedTransformsCompose)
+TEST_F(RenderSprites, NestedTransformsCompose)
 {
     Ref<Node> parent = Node::create();
     parent->setPosition(50, 50);
@@ -134,7 +134,7 @@ TEST_F(SpriteTree, NestedTransformsCompose)
     EXPECT_TRUE(near(pixelAt(*out, 50, 40), kClear));
 }
 
-TEST_F(SpriteTree, DrawsByZOrderThenArrival)
+TEST_F(RenderSprites, DrawsByZOrderThenArrival)
 {
     Ref<Node> root = Node::create();
     Ref<Sprite> red = Sprite::createFromImage(solidImage(20, 20, kRed));
@@ -157,7 +157,7 @@ TEST_F(SpriteTree, DrawsByZOrderThenArrival)
     EXPECT_TRUE(near(pixelAt(*out, 50, 50), kRed)) << describe(pixelAt(*out, 50, 50));
 }
 
-TEST_F(SpriteTree, FilesAreSharedThroughTheCacheAndPurged)
+TEST_F(RenderSprites, FilesAreSharedThroughTheCacheAndPurged)
 {
     std::string path = writePicture("a.png", *solidImage(8, 8, kBlue));
     Ref<Sprite> a = Sprite::create(path);
@@ -179,7 +179,7 @@ TEST_F(SpriteTree, FilesAreSharedThroughTheCacheAndPurged)
     EXPECT_EQ(TextureCache::get().size(), before - 1);
 }
 
-TEST_F(SpriteTree, MissingOrBadFilesGiveNullAndALogLine)
+TEST_F(RenderSprites, MissingOrBadFilesGiveNullAndALogLine)
 {
     EXPECT_FALSE(Sprite::create(tempDir() + "/none.png"));
     EXPECT_TRUE(logged("Sprite"));
@@ -190,7 +190,7 @@ TEST_F(SpriteTree, MissingOrBadFilesGiveNullAndALogLine)
     EXPECT_FALSE(Sprite::createFromImage(nullptr));
 }
 
-TEST_F(SpriteTree, OversizePicturesAreRefused)
+TEST_F(RenderSprites, OversizePicturesAreRefused)
 {
     EXPECT_FALSE(Image::create(Image::kMaxSide + 1, 4));
     Renderer& r = window().renderer();
@@ -201,7 +201,7 @@ TEST_F(SpriteTree, OversizePicturesAreRefused)
     r.limitTextureSize(0);
 }
 
-TEST_F(SpriteTree, TextureUpdateNeedsTheSameSize)
+TEST_F(RenderSprites, TextureUpdateNeedsTheSameSize)
 {
     Ref<Texture> t = Texture::create(solidImage(8, 8, kRed));
     Ref<Sprite> s = Sprite::create(t);
@@ -213,7 +213,7 @@ TEST_F(SpriteTree, TextureUpdateNeedsTheSameSize)
     EXPECT_FALSE(t->update(nullptr));
 }
 
-TEST_F(SpriteTree, FrameAnimationSwapsPictures)
+TEST_F(RenderSprites, FrameAnimationSwapsPictures)
 {
     std::string one = writePicture("f1.png", *solidImage(6, 6, kRed));
     std::string two = writePicture("f2.png", *solidImage(6, 6, kGreen));

@@ -23,11 +23,11 @@ std::optional<bool> stepUntilSaved(std::optional<bool>& result)
 }
 } // namespace
 
-using Target = gptest::RenderFixture;
+using RenderTargets = gptest::RenderFixture;
 
 // The nail drawing view captures the whole window, puts the picture's anchor on the nail's centre,
 // sets the content size to the nail's size, and a later scene stretches that onto a nail place.
-TEST_F(Target, CaptureAnchoredOnANailLandsOnItsPlace)
+TEST_F(RenderTargets, CaptureAnchoredOnANailLandsOnItsPlace)
 {
     const int W = 200, H = 100;
     Ref<Sprite> nail = Sprite::createFromImage(solidImage(20, 30, kGreen));
@@ -57,7 +57,7 @@ TEST_F(Target, CaptureAnchoredOnANailLandsOnItsPlace)
     EXPECT_EQ(capture->boundingBox().size, Size(40, 60));
 }
 
-TEST_F(Target, HalfTransparentPicturesKeepTheirColourWhenShown)
+TEST_F(RenderTargets, HalfTransparentPicturesKeepTheirColourWhenShown)
 {
     Ref<Sprite> glass = Sprite::createFromImage(solidImage(10, 10, {0, 0, 255, 128}));
     glass->setPosition(5, 5);
@@ -91,7 +91,7 @@ TEST_F(Target, HalfTransparentPicturesKeepTheirColourWhenShown)
         << describe(pixelAt(*out, 5, 5)) << " vs " << describe(pixelAt(*out, 15, 5));
 }
 
-TEST_F(Target, SavedPngReadsBackEqualWithAlpha)
+TEST_F(RenderTargets, SavedPngReadsBackEqualWithAlpha)
 {
     Ref<Scene> scene = Scene::create();
     Director::get().runScene(scene);
@@ -125,7 +125,7 @@ TEST_F(Target, SavedPngReadsBackEqualWithAlpha)
     EXPECT_TRUE(near(pixelAt(*back, 12, 4), {10, 20, 30, 255}, 1));
 }
 
-TEST_F(Target, SaveFailuresAreReported)
+TEST_F(RenderTargets, SaveFailuresAreReported)
 {
     Ref<Scene> scene = Scene::create();
     Director::get().runScene(scene);
@@ -142,7 +142,7 @@ TEST_F(Target, SaveFailuresAreReported)
     EXPECT_TRUE(*jpeg);
 }
 
-TEST_F(Target, BadSizesAreRefusedAndBeginKeepsContent)
+TEST_F(RenderTargets, BadSizesAreRefusedAndBeginKeepsContent)
 {
     EXPECT_FALSE(RenderTarget::create(0, 10));
     EXPECT_FALSE(RenderTarget::create(10, Image::kMaxSide + 1));
@@ -166,7 +166,7 @@ TEST_F(Target, BadSizesAreRefusedAndBeginKeepsContent)
     EXPECT_TRUE(logged("outside begin"));
 }
 
-TEST_F(Target, WrappedLabelGrowsDownAndCjkRenders)
+TEST_F(RenderTargets, WrappedLabelGrowsDownAndCjkRenders)
 {
     Ref<Label> line = Label::create("one two three four five six seven eight", 24);
     ASSERT_TRUE(line);
@@ -193,7 +193,7 @@ TEST_F(Target, WrappedLabelGrowsDownAndCjkRenders)
     EXPECT_EQ(Label::create("", 20)->renderedHeight(), 0);
 }
 
-TEST_F(Target, LabelTallerThanTheLargestTextureIsSplit)
+TEST_F(RenderTargets, LabelTallerThanTheLargestTextureIsSplit)
 {
     std::string text;
     for (int i = 0; i < 60; ++i)
@@ -219,7 +219,7 @@ TEST_F(Target, LabelTallerThanTheLargestTextureIsSplit)
     EXPECT_GT(inkInRows(h - 40, h), 20);
 }
 
-TEST_F(Target, FixtureCapturesTheRunningScene)
+TEST_F(RenderTargets, FixtureCapturesTheRunningScene)
 {
     EXPECT_FALSE(captureScreen());
     Ref<Scene> scene = Scene::create();

@@ -7,7 +7,7 @@ using namespace engine;
 
 namespace {
 
-class Buttons : public gptest::RenderFixture {
+class UiButtons : public gptest::RenderFixture {
 protected:
     void SetUp() override
     {
@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(Buttons, FireOnReleaseOverTheButton)
+TEST_F(UiButtons, FireOnReleaseOverTheButton)
 {
     struct Row {
         const char* name;
@@ -56,7 +56,7 @@ TEST_F(Buttons, FireOnReleaseOverTheButton)
     }
 }
 
-TEST_F(Buttons, ShowThePressedPictureWhileHeld)
+TEST_F(UiButtons, ShowThePressedPictureWhileHeld)
 {
     EXPECT_EQ(button_->currentTexture(), normal_.get());
     Director::get().input().touchDown(0, {100, 100});
@@ -71,7 +71,7 @@ TEST_F(Buttons, ShowThePressedPictureWhileHeld)
     EXPECT_EQ(button_->currentTexture(), disabled_.get());
 }
 
-TEST_F(Buttons, DisabledHiddenOrRemovedButtonsTakeNoTouch)
+TEST_F(UiButtons, DisabledHiddenOrRemovedButtonsTakeNoTouch)
 {
     bool below = false;
     Ref<TouchListener> other = TouchListener::create();
@@ -103,7 +103,7 @@ TEST_F(Buttons, DisabledHiddenOrRemovedButtonsTakeNoTouch)
     EXPECT_EQ(clicks_, 2);
 }
 
-TEST_F(Buttons, CallbackMayRemoveTheMenu)
+TEST_F(UiButtons, CallbackMayRemoveTheMenu)
 {
     button_->setCallback([this](ImageButton*) {
         ++clicks_;

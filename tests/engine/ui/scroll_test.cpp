@@ -31,7 +31,7 @@ private:
     Touch t_;
 };
 
-class Scroll : public gptest::RenderFixture {
+class UiScroll : public gptest::RenderFixture {
 protected:
     void SetUp() override
     {
@@ -71,7 +71,7 @@ struct Source : CellListSource, CellListDelegate {
 
 } // namespace
 
-TEST_F(Scroll, OffsetIsClampedWithoutBounce)
+TEST_F(UiScroll, OffsetIsClampedWithoutBounce)
 {
     Ref<ScrollView> view = ScrollView::create({100, 200});
     view->setBounceable(false);
@@ -105,7 +105,7 @@ TEST_F(Scroll, OffsetIsClampedWithoutBounce)
     EXPECT_EQ(view->offset(), Vec2(0, 120));
 }
 
-TEST_F(Scroll, BouncingDragSpringsBack)
+TEST_F(UiScroll, BouncingDragSpringsBack)
 {
     Ref<ScrollView> view = ScrollView::create({100, 200});
     view->setContentSize({100, 500});
@@ -124,7 +124,7 @@ TEST_F(Scroll, BouncingDragSpringsBack)
     EXPECT_FALSE(view->isMoving());
 }
 
-TEST_F(Scroll, AnimatedScrollTakesItsTime)
+TEST_F(UiScroll, AnimatedScrollTakesItsTime)
 {
     Ref<ScrollView> view = ScrollView::create({100, 200});
     view->setContentSize({100, 1000});
@@ -141,7 +141,7 @@ TEST_F(Scroll, AnimatedScrollTakesItsTime)
     EXPECT_GT(notified, 10);
 }
 
-TEST_F(Scroll, AcceptsTouchesOnlyInsideItsVisibleArea)
+TEST_F(UiScroll, AcceptsTouchesOnlyInsideItsVisibleArea)
 {
     Ref<Node> holder = Node::create();
     holder->setPosition(100, 100);
@@ -156,7 +156,7 @@ TEST_F(Scroll, AcceptsTouchesOnlyInsideItsVisibleArea)
     EXPECT_FALSE(view->acceptsTouch({120, 150}));
 }
 
-TEST_F(Scroll, ContentOutsideTheViewIsClipped)
+TEST_F(UiScroll, ContentOutsideTheViewIsClipped)
 {
     Ref<Node> root = Node::create();
     Ref<ScrollView> view = ScrollView::create({40, 40});
@@ -173,7 +173,7 @@ TEST_F(Scroll, ContentOutsideTheViewIsClipped)
     EXPECT_TRUE(near(pixelAt(*out, 30, 5), {0, 0, 0, 0}));
 }
 
-TEST_F(Scroll, CellsAreMadeOnlyForVisibleIndicesTopDown)
+TEST_F(UiScroll, CellsAreMadeOnlyForVisibleIndicesTopDown)
 {
     Source source;
     Ref<CellList> list = CellList::create({100, 200});
@@ -207,7 +207,7 @@ TEST_F(Scroll, CellsAreMadeOnlyForVisibleIndicesTopDown)
     EXPECT_TRUE(list->cellAtIndex(0));
 }
 
-TEST_F(Scroll, TapReportsTheCellAndDragDoesNot)
+TEST_F(UiScroll, TapReportsTheCellAndDragDoesNot)
 {
     Source source;
     Ref<CellList> list = CellList::create({100, 200});
@@ -241,7 +241,7 @@ TEST_F(Scroll, TapReportsTheCellAndDragDoesNot)
     EXPECT_FALSE(f.down({150, 120})); // outside the list
 }
 
-TEST_F(Scroll, HorizontalListsRunLeftToRight)
+TEST_F(UiScroll, HorizontalListsRunLeftToRight)
 {
     Source source;
     source.count = 3;

@@ -44,7 +44,7 @@ Ref<Window> openWindow()
 
 } // namespace
 
-TEST(BeforeTheWindow, PicturesMadeEarlyAreUploadedOnFirstUse)
+TEST(RenderBeforeTheWindow, PicturesMadeEarlyAreUploadedOnFirstUse)
 {
     ASSERT_EQ(Renderer::current(), nullptr);
     Ref<Sprite> sprite = Sprite::createFromImage(solid(8, 8, {0, 200, 0, 255}));
