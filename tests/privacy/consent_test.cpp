@@ -1,7 +1,6 @@
 #include "scenes/flow/FlowShell.h"
 
 #include "privacy/YinSiView.h"
-#include "scenes/flow/LogoView.h"
 
 using namespace engine;
 
@@ -17,12 +16,6 @@ protected:
                 {"name": "agree", "position": [150, 100], "size": [150, 60], "anchor": [0.5, 0.5]},
                 {"name": "disagree", "position": [350, 100], "size": [150, 60], "anchor": [0.5, 0.5]},
                 {"name": "yinsi_lianjie", "position": [250, 300], "size": [200, 40], "anchor": [0.5, 0.5]}]}]}})");
-        TeskScreenManager::setViewFactory(SCENE_LOGO, [] { return Ref<Node>(LogoView::create()); });
-    }
-    void TearDown() override
-    {
-        TeskScreenManager::setViewFactory(SCENE_LOGO, nullptr);
-        FlowShell::TearDown();
     }
 
     // As start-up does on a first launch: the dialog goes into the main layer, over a probe that
@@ -35,13 +28,13 @@ protected:
         Ref<YinSiView> view = YinSiView::create();
         TeskMainLayer::getInstance()->addUINode(view.get());
         consent = view.get();
-        step();
+        frames(1);
         return consent;
     }
     Node* panel() const { return consent->getUINode()->childByName("di"); }
     Node* button(const char* name) const { return panel()->childByName(name); }
     Vec2 buttonPoint(const char* name) const { return pointOf(button(name)); }
-    void waitForPopIn() { stepSeconds(0.55f); }
+    void waitForPopIn() { step(0.55f); }
 
     YinSiView* consent = nullptr;
     flowtest::TouchProbe* probe = nullptr;
@@ -67,7 +60,7 @@ TEST_F(ConsentTest, AnswersInTheFirstHalfSecondAreIgnoredButSwallowed)
     for (int i = 0; i < 4; ++i) {
         tap(buttonPoint("agree"));
         tap(buttonPoint("disagree"));
-        stepSeconds(0.05f);
+        step(0.05f);
     }
     EXPECT_TRUE(host->calls().empty());
     EXPECT_FALSE(Settings::get().getBool("yinsi_agree"));
@@ -85,14 +78,14 @@ TEST_F(ConsentTest, AgreeStoresTheConsentAsksTheSplashAndGoesToTheLogo)
     EXPECT_FALSE(panel()->isVisible());
     EXPECT_EQ(host->count("showSplash"), 1u);
     EXPECT_EQ(currentScene(), SCENE_NONE) << "the logo comes 0.2 s later";
-    stepSeconds(0.2f);
+    step(0.2f);
     EXPECT_EQ(currentScene(), SCENE_LOGO);
     EXPECT_FALSE(TeskButtonLayer::getInstance()->isVisible());
     EXPECT_NE(childOfType(TeskMainLayer::getInstance(), "LogoView"), nullptr);
     EXPECT_EQ(consent->parent(), TeskMainLayer::getInstance()) << "the logo change keeps the main layer";
 
     // Kept across runs: a fresh read of the settings file has it.
-    Settings later(dataDir());
+    Settings later(dataDir);
     EXPECT_TRUE(later.getBool("yinsi_agree"));
 
     // The hidden panel takes no second answer, and the dialog still swallows touches.
@@ -113,8 +106,8 @@ TEST_F(ConsentTest, TwoTapsOnAgreeInOneFrameAgreeOnce)
     input.touchUp(1, at);
     input.touchDown(2, at);
     input.touchUp(2, at);
-    step();
-    stepSeconds(0.5f);
+    frames(1);
+    step(0.5f);
     EXPECT_EQ(host->count("showSplash"), 1u);
     EXPECT_EQ(sceneRequests(), 1u);
     EXPECT_EQ(countOfType(TeskMainLayer::getInstance(), "LogoView"), 1u);
@@ -165,7 +158,7 @@ TEST_F(ConsentTest, AMissingLayoutLogsAndNeverAgrees)
 {
     writeLayout("yinsizhengce_res/yinsi_view_shu.csb", R"({"root": {"size": [680, 1024]}})");
     openConsent();
-    stepSeconds(1.0f);
+    step(1.0f);
     tap({540, 960});
     EXPECT_TRUE(logged("di"));
     EXPECT_TRUE(host->calls().empty());

@@ -49,7 +49,7 @@ TEST_F(RatingTest, ThePromptComesOnEveryThirdMapScreen)
     std::vector<bool> opened;
     for (int visit = 1; visit <= 9; ++visit) {
         opened.push_back(mapBuilt());
-        step();
+        frames(1);
         if (prompt()) answer("quxiao");
     }
     EXPECT_EQ(opened, (std::vector<bool>{false, false, true, false, false, true, false, false, true}));
@@ -83,14 +83,14 @@ TEST_P(RatingAnswerTest, EveryButtonClosesThePromptOnlyAcceptRemembers)
 {
     const AnswerCase& c = GetParam();
     mapBuilt(), mapBuilt(), mapBuilt();
-    step();
+    frames(1);
     ASSERT_NE(prompt(), nullptr);
     // Released far from the button: the press decides.
-    touchDown(pointOf(button(prompt(), c.button)));
-    touchUp({5, 5});
+    press(pointOf(button(prompt(), c.button)));
+    release({5, 5});
     EXPECT_EQ(prompt(), nullptr);
     EXPECT_EQ(host->count("onCommon"), c.hostRatings);
-    EXPECT_EQ(Settings(dataDir()).getBool("has_pingfen"), c.accepted);
+    EXPECT_EQ(Settings(dataDir).getBool("has_pingfen"), c.accepted);
     // Three map screens later the prompt returns unless it was accepted.
     mapBuilt(), mapBuilt();
     EXPECT_EQ(mapBuilt(), !c.accepted);
@@ -118,7 +118,7 @@ TEST_F(RatingTest, ATouchBesideTheButtonsIsSwallowedWhateverLiesOnTop)
     // An ordinary view drawn above the prompt still comes after it.
     Ref<flowtest::TouchProbe> above = flowtest::TouchProbe::create();
     Director::get().runningScene()->addChild(above, 100);
-    step();
+    frames(1);
     for (Vec2 p : {Vec2{540, 960}, Vec2{5, 5}, Vec2{1075, 1915}})
         tap(p);
     EXPECT_NE(prompt(), nullptr);
@@ -133,7 +133,7 @@ TEST_F(RatingTest, RateUsButtonShowsItsPictureAndAsksTheHost)
     Ref<flowtest::TouchProbe> below = flowtest::TouchProbe::create();
     TeskMainLayer::getInstance()->addChild(below);
     TeskMainLayer::getInstance()->addChild(rate);
-    step();
+    frames(1);
     auto* common = dynamic_cast<Sprite*>(rate->getUINode()->childByName("common"));
     ASSERT_NE(common, nullptr);
     EXPECT_EQ(common->file(), "rateus/pingjia_zhongwen.png");

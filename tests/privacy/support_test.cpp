@@ -23,7 +23,7 @@ protected:
         Ref<KeFuBtnView> view = KeFuBtnView::create();
         TeskMainLayer::getInstance()->addChild(view);
         btn = view.get();
-        step();
+        frames(1);
     }
 
     KeFuView* page() const
@@ -65,8 +65,8 @@ TEST_F(SupportTest, ThePageSwallowsTouchesAndClosesFromItsButtonWhereverReleased
     EXPECT_NE(page(), nullptr);
     EXPECT_EQ(countOfType(TeskUiLayer::getInstance(), "KeFuView"), 1u) << "the button below got no touch";
     EXPECT_EQ(probe->began, 0);
-    touchDown(pointOf(close));
-    touchUp({540, 100});
+    press(pointOf(close));
+    release({540, 100});
     EXPECT_EQ(page(), nullptr);
     // Closed: the button works again.
     tap(kefu());

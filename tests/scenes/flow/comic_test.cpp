@@ -50,12 +50,12 @@ TEST_F(ComicTest, PanelsPopInOneAfterAnother)
     const PanelCase cases[] = {{1, 0.1f}, {2, 1.0f}, {3, 2.0f}, {4, 3.0f}};
     float now = 0;
     for (const PanelCase& c : cases) {
-        stepSeconds(c.appearsAt - now - 1.0f / 60.0f);
+        step(c.appearsAt - now - 1.0f / 60.0f);
         EXPECT_EQ(panel(c.panel)->opacity(), 0) << "panel " << c.panel << " just before it starts";
-        stepSeconds(0.25f + 2.0f / 60.0f);
+        step(0.25f + 2.0f / 60.0f);
         EXPECT_GT(panel(c.panel)->opacity(), 100) << "panel " << c.panel << " half way";
         EXPECT_NEAR(panel(c.panel)->rotation(), 180, 15) << "panel " << c.panel << " half a turn";
-        stepSeconds(0.25f);
+        step(0.25f);
         EXPECT_EQ(panel(c.panel)->opacity(), 255) << c.panel;
         EXPECT_FLOAT_EQ(panel(c.panel)->scaleX(), layoutScaleX[c.panel - 1]) << c.panel;
         EXPECT_FLOAT_EQ(panel(c.panel)->scaleY(), layoutScaleY[c.panel - 1]) << c.panel;
@@ -68,25 +68,25 @@ TEST_F(ComicTest, TapsBeforeThePanelsAreDoneAreNotRemembered)
 {
     openComic();
     for (int i = 0; i < 3; ++i) {
-        stepSeconds(1.0f);
+        step(1.0f);
         tap({540, 960});
     }
-    stepSeconds(0.3f); // 3.4 s have passed
+    step(0.3f); // 3.4 s have passed
     tap({540, 960});
     EXPECT_EQ(sceneRequests(), 0u);
-    stepSeconds(2.0f);
+    step(2.0f);
     EXPECT_EQ(sceneRequests(), 0u);
 }
 
 TEST_F(ComicTest, EveryTapAfterThePanelsRequestsTheMapAgain)
 {
     openComic();
-    stepSeconds(3.6f);
+    step(3.6f);
     tap(panel(4));
     EXPECT_EQ(currentScene(), SCENE_MAP);
     EXPECT_EQ(sceneRequests(), 1u);
     // The comic stays for 0.2 s under the loading cover; a second tap there starts the change again.
-    stepSeconds(0.1f);
+    step(0.1f);
     tap({540, 960});
     EXPECT_EQ(sceneRequests(), 2u);
     EXPECT_EQ(countOfType(TeskEffectLayer::getInstance(), "LoadingView"), 1u);

@@ -2,7 +2,6 @@
 
 #include "privacy/KeFuBtnView.h"
 #include "privacy/RateUsView.h"
-#include "scenes/flow/ComicView.h"
 #include "scenes/flow/HomeView.h"
 
 using namespace engine;
@@ -29,14 +28,6 @@ protected:
             {"name": "kefu", "position": [60, 960], "size": [100, 100], "anchor": [0.5, 0.5]}]}})");
         writeLayout("rateus/rateus_shu.csb", R"({"root": {"size": [680, 1024], "children": [
             {"type": "sprite", "name": "common", "position": [620, 60], "size": [80, 80]}]}})");
-        TeskScreenManager::setViewFactory(SCENE_HOME, [] { return Ref<Node>(HomeView::create()); });
-        TeskScreenManager::setViewFactory(SCENE_COMIC, [] { return Ref<Node>(ComicView::create()); });
-    }
-    void TearDown() override
-    {
-        TeskScreenManager::setViewFactory(SCENE_HOME, nullptr);
-        TeskScreenManager::setViewFactory(SCENE_COMIC, nullptr);
-        FlowShell::TearDown();
     }
 
     // Puts a home view straight into the main layer, as the scene change does.
@@ -45,7 +36,7 @@ protected:
         Ref<HomeView> view = HomeView::create();
         TeskMainLayer::getInstance()->addUINode(view.get());
         home = view.get();
-        step();
+        frames(1);
         host->clear();
         audio->clear();
         return home;
@@ -76,9 +67,9 @@ TEST_F(HomeTest, TitleFliesInAndLandsWithASquash)
     // The first frame already moved it a little from its start 520 below and 100 to the right.
     EXPECT_NEAR(title->position().x, 484, 1e-3f);
     EXPECT_LT(title->position().y, kTitleY - 400);
-    stepSeconds(0.5f);
+    step(0.5f);
     EXPECT_NEAR(title->position().y, kTitleY + 80, 0.5f);
-    stepSeconds(0.35f);
+    step(0.35f);
     EXPECT_NEAR(title->position().x, 484, 1e-3f);
     EXPECT_NEAR(title->position().y, kTitleY + 80, 1e-3f);
     EXPECT_NEAR(title->scaleX(), 0.7f, 1e-4f);
@@ -101,7 +92,7 @@ TEST_F(HomeTest, EyesBlinkAtTheirOwnRhythms)
     };
     float now = 1.0f / 60.0f;
     for (const BlinkCase& c : cases) {
-        stepSeconds(c.at - now);
+        step(c.at - now);
         now = c.at;
         EXPECT_EQ(ui("yanjing1")->isVisible(), c.firstOpen) << "at " << c.at;
         EXPECT_EQ(ui("yanpi1")->isVisible(), !c.firstOpen) << "at " << c.at;
@@ -116,7 +107,7 @@ TEST_F(HomeTest, StartPulses)
     Node* start = ui("start");
     float largest = 0;
     for (int frame = 0; frame < 60; ++frame) {
-        step();
+        frames(1);
         largest = std::max(largest, start->scaleX());
     }
     EXPECT_GT(largest, 1.09f);
@@ -128,17 +119,17 @@ TEST_F(HomeTest, StartLeadsToTheComicOnceEvenWhenTappedAgain)
     openHome();
     Node* start = ui("start");
     Vec2 at = pointOf(start);
-    touchDown(at);
-    touchUp({10, 10}); // released far away: still starts
+    press(at);
+    release({10, 10}); // released far away: still starts
     EXPECT_EQ(played("click_btn.mp3"), 1u);
     EXPECT_EQ(start->runningActionCount(), 1u) << "the pulse gives way to the press";
     tap(at);
-    stepSeconds(0.1f);
+    step(0.1f);
     EXPECT_EQ(sceneRequests(), 0u) << "the comic comes 0.2 s after the press";
-    stepSeconds(0.15f);
+    step(0.15f);
     EXPECT_EQ(currentScene(), SCENE_COMIC);
     tap(at);
-    stepSeconds(1.5f);
+    step(1.5f);
     EXPECT_EQ(sceneRequests(), 1u);
     EXPECT_EQ(played("click_btn.mp3"), 1u);
     EXPECT_NE(childOfType(TeskMainLayer::getInstance(), "ComicView"), nullptr);
@@ -149,12 +140,12 @@ TEST_F(HomeTest, TouchesBesideStartOrOnTheHiddenButtonDoNothing)
     openHome();
     for (Vec2 p : {pointOf(ui("common")), pointOf(ui("title")), Vec2{540, 5}})
         tap(p);
-    stepSeconds(1.0f);
+    step(1.0f);
     EXPECT_EQ(sceneRequests(), 0u);
     EXPECT_EQ(played("click_btn.mp3"), 0u);
     // Refused touches leave the screen waiting: start still works.
     tap(ui("start"));
-    stepSeconds(0.3f);
+    step(0.3f);
     EXPECT_EQ(currentScene(), SCENE_COMIC);
 }
 
@@ -183,13 +174,13 @@ TEST_F(HomeTest, CornerButtonsSitBelowTheTopInsetAndAlongTheBottom)
 TEST_F(HomeTest, WholeRoadFromTheSceneChangeToTheComic)
 {
     TeskScreenManager::getInstance()->changeScene(SCENE_HOME);
-    stepSeconds(1.2f);
+    step(1.2f);
     auto* view = static_cast<HomeView*>(TeskMainLayer::getInstance()->getUINode());
     ASSERT_NE(view, nullptr);
     ASSERT_STREQ(view->typeName(), "HomeView");
     EXPECT_FALSE(TeskButtonLayer::getInstance()->isVisible());
     tap(view->getUINode()->childByName("start"));
-    stepSeconds(0.3f);
+    step(0.3f);
     EXPECT_EQ(currentScene(), SCENE_COMIC);
 }
 
@@ -199,7 +190,7 @@ TEST_F(HomeTest, MissingLayoutGivesAnEmptyScreenThatIgnoresTouches)
     openHome();
     EXPECT_TRUE(logged("start"));
     tap({540, 700});
-    stepSeconds(0.5f);
+    step(0.5f);
     EXPECT_EQ(sceneRequests(), 0u);
 }
 

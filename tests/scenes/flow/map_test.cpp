@@ -26,12 +26,6 @@ protected:
             "timeline": {"duration": 120, "tracks": [{"target": "boat", "keys": [
                 {"frame": 0, "position": [384, 500]}, {"frame": 60, "position": [484, 500]},
                 {"frame": 120, "position": [384, 500]}]}]}})");
-        TeskScreenManager::setViewFactory(SCENE_MAP, [] { return Ref<Node>(MapView::create()); });
-    }
-    void TearDown() override
-    {
-        TeskScreenManager::setViewFactory(SCENE_MAP, nullptr);
-        FlowShell::TearDown();
     }
 
     MapView* openMap()
@@ -39,7 +33,7 @@ protected:
         Ref<MapView> view = MapView::create();
         TeskMainLayer::getInstance()->addUINode(view.get());
         map = view.get();
-        step();
+        frames(1);
         host->clear();
         audio->clear();
         return map;
@@ -57,9 +51,9 @@ TEST_F(MapTest, EveryStationIsOpenFromTheFirstVisit)
     EXPECT_EQ(map->getUIBgNode()->parent(), TeskBgLayer::getInstance());
     EXPECT_NEAR(map->getUINode()->position().y, 240, 1e-3f);
     // Both layouts play their looping timelines.
-    stepSeconds(1.0f);
+    step(1.0f);
     EXPECT_GT(ui("boat")->position().x, 470);
-    stepSeconds(1.0f);
+    step(1.0f);
     EXPECT_LT(ui("boat")->position().x, 400);
 }
 
@@ -76,20 +70,20 @@ TEST_P(MapStationTest, ReleaseAnywhereChoosesThePressedStation)
     openMap();
     Node* entry = ui(c.entry);
     const float sx = entry->scaleX(), sy = entry->scaleY();
-    touchDown(pointOf(entry));
-    touchUp({1070, 10});
+    press(pointOf(entry));
+    release({1070, 10});
     EXPECT_EQ(played("click_btn.mp3"), 1u);
-    stepSeconds(0.1f);
+    step(0.1f);
     EXPECT_GT(entry->scaleX(), sx * 1.05f) << "the entry grows when chosen";
     EXPECT_EQ(sceneRequests(), 0u);
-    stepSeconds(0.15f);
+    step(0.15f);
     EXPECT_EQ(currentScene(), c.scene);
     EXPECT_FLOAT_EQ(entry->scaleX(), sx);
     EXPECT_FLOAT_EQ(entry->scaleY(), sy);
     // Chosen: nothing else can be picked while the change runs.
     tap(ui("mask"));
     tap(ui("show"));
-    stepSeconds(0.5f);
+    step(0.5f);
     EXPECT_EQ(sceneRequests(), 1u);
     EXPECT_EQ(currentScene(), c.scene);
 }
@@ -105,11 +99,11 @@ TEST_F(MapTest, ATouchOutsideTheStationsIsRefusedAndTheMapKeepsWaiting)
     openMap();
     tap({540, 960}); // between the four entries
     tap({540, 100});
-    stepSeconds(0.5f);
+    step(0.5f);
     EXPECT_EQ(sceneRequests(), 0u);
     EXPECT_EQ(map->getClickNode(), nullptr);
     tap(ui("dressup"));
-    stepSeconds(0.25f);
+    step(0.25f);
     EXPECT_EQ(currentScene(), SCENE_DRESS);
 }
 
@@ -118,7 +112,7 @@ TEST_F(MapTest, TheRatingPromptComesOnEveryThirdMapScreen)
     std::vector<size_t> prompts;
     for (int visit = 1; visit <= 6; ++visit) {
         TeskScreenManager::getInstance()->changeScene(SCENE_MAP);
-        stepSeconds(1.2f);
+        step(1.2f);
         ASSERT_STREQ(TeskMainLayer::getInstance()->getUINode()->typeName(), "MapView");
         prompts.push_back(countOfType(TeskUiLayer::getInstance(), "PingFenView"));
     }
@@ -132,7 +126,7 @@ TEST_F(MapTest, MissingLayoutGivesAMapThatIgnoresTouches)
     openMap();
     EXPECT_TRUE(logged("makeuphui"));
     tap({400, 1000});
-    stepSeconds(0.5f);
+    step(0.5f);
     EXPECT_EQ(sceneRequests(), 0u);
 }
 

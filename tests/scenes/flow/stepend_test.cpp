@@ -39,7 +39,7 @@ TEST_F(StepEndTest, EightBalloonsRiseInTwoWavesAndAreGoneIn3_7Seconds)
     // Watch each balloon until it removes itself; frame numbers are counted from the view's entry.
     std::vector<int> goneAt(8, -1);
     for (int frame = 1; frame <= 60 * 4; ++frame) {
-        step();
+        frames(1);
         for (size_t i = 0; i < balloons.size(); ++i) {
             if (goneAt[i] < 0 && !balloons[i]->parent()) goneAt[i] = frame;
         }
