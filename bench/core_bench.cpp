@@ -100,9 +100,31 @@ void TouchThroughListeners(benchmark::State& state)
     Director::get().reset();
 }
 
+// Emptying a layer of 10,000 children, as a scene change does with the main layer.
+void RemoveAllChildren(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    auto scene = freshScene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto layer = Node::create();
+        scene->addChild(layer);
+        for (int i = 0; i < count; ++i)
+            layer->addChild(Node::create());
+        state.ResumeTiming();
+        layer->removeAllChildren();
+        state.PauseTiming();
+        layer->removeFromParent();
+        state.ResumeTiming();
+    }
+    Director::get().reset();
+}
+
 } // namespace
 
 BENCHMARK(StepNodesWithActions)->Name("step/10000_nodes_actions")->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TouchThroughListeners)->Name("touch/1000_listeners")->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(RemoveAllChildren)->Name("remove/10000_children")->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

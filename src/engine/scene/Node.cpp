@@ -83,9 +83,13 @@ void Node::detachChild(size_t index)
     Ref<Node> child = children_[index];
     if (child->running_) child->onExit();
     child->cleanup();
-    // The exit handlers may have rearranged the children: find the child again.
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+    // The exit handlers may have rearranged the children: find the child again, unless it is
+    // still where it was (the usual case; searching every time made emptying a node quadratic).
+    if (index < children_.size() && children_[index] == child) {
+        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    } else if (auto it = std::find(children_.begin(), children_.end(), child); it != children_.end()) {
+        children_.erase(it);
+    }
     child->parent_ = nullptr;
 }
 

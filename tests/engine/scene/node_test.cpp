@@ -6,6 +6,7 @@
 #include "engine/input/InputDispatcher.h"
 #include "engine/scene/Layer.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,27 @@ public:
 
 private:
     std::vector<std::string>* journal_ = nullptr;
+};
+
+// Runs a hook when it leaves the scene.
+class ExitHook : public Node {
+public:
+    static Ref<ExitHook> create(std::function<void()> hook)
+    {
+        auto n = engine::make<ExitHook>();
+        n->hook_ = std::move(hook);
+        return n;
+    }
+    void onExit() override
+    {
+        ++exits;
+        if (hook_) hook_();
+        Node::onExit();
+    }
+    int exits = 0;
+
+private:
+    std::function<void()> hook_;
 };
 
 std::vector<std::string> namesOf(const Node& parent)
@@ -232,6 +254,26 @@ TEST_F(NodeTest, RemoveAllChildrenExitsEveryChild)
     scene->removeAllChildren();
     EXPECT_TRUE(scene->children().empty());
     EXPECT_EQ(journal.size(), 3u);
+}
+
+TEST_F(NodeTest, ExitHandlersMayRearrangeTheSiblings)
+{
+    // The last child, leaving first, takes the first one with it and adds a newcomer after itself.
+    Node* layer = addNode();
+    auto first = ExitHook::create(nullptr);
+    auto middle = ExitHook::create(nullptr);
+    Ref<ExitHook> last = ExitHook::create([&] {
+        layer->removeChild(first);
+        layer->addChild(Node::create(), 1);
+    });
+    for (auto* n : {first.get(), middle.get(), last.get()})
+        layer->addChild(n);
+    layer->removeAllChildren();
+    EXPECT_TRUE(layer->children().empty());
+    for (auto* n : {first.get(), middle.get(), last.get()}) {
+        EXPECT_EQ(n->exits, 1);
+        EXPECT_EQ(n->parent(), nullptr);
+    }
 }
 
 TEST_F(NodeTest, LayerAndSceneCoverTheWindow)
