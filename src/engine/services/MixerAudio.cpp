@@ -32,6 +32,10 @@ MixerAudio::MixerAudio()
         return;
     }
     open_ = true;
+    // SDL_mixer stamps a paused channel with the tick count and reads 0 as "not paused", so a pause
+    // in the first millisecond after SDL started counting would be lost. Start past that moment.
+    while (SDL_GetTicks() == 0)
+        SDL_Delay(1);
     channelIds_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
 }
 

@@ -79,6 +79,9 @@ protected:
             files.addSearchPath(p);
     }
 
+    // Said here as well as by the test runner: these cases are about the dummy device, whatever the
+    // machine has.
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
     TempDir tmp_;
     std::string oldRoot_;
     std::vector<std::string> oldPaths_;
