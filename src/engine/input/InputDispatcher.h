@@ -15,7 +15,9 @@ class Node;
 
 // Routes touches and keys to listeners. Events are queued by the platform (or a test) and
 // delivered during the frame step. Adding or removing listeners while an event is dispatched is
-// safe: the change takes effect from the next event.
+// safe: an added listener is served from the next event; a removed one (or one whose node left) is
+// not served again, not even later in the current event. A press of a finger that is still down
+// (its release was lost) first cancels the old touch for its claimers.
 class InputDispatcher {
 public:
     void addTouchListener(Ref<TouchListener> listener, Node* node);
