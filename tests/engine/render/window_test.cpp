@@ -1,0 +1,89 @@
+#include "engine/input/Listener.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Window.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "support/RenderFixture.h"
+
+using namespace engine;
+
+using RenderWindow = gptest::RenderFixture;
+
+TEST_F(RenderWindow, HeadlessDrawsOnlyWhenAsked)
+{
+    Ref<Scene> scene = Scene::create();
+    Director::get().runScene(scene);
+    uint64_t drawn = Director::get().framesDrawn();
+    Director::get().advance(10);
+    EXPECT_EQ(Director::get().framesDrawn(), drawn);
+    Director::get().requestDraw();
+    Director::get().advance(3);
+    EXPECT_EQ(Director::get().framesDrawn(), drawn + 1);
+    EXPECT_EQ(Director::get().windowSize(), window().size());
+}
+
+TEST_F(RenderWindow, ScreenshotWritesTheFrame)
+{
+    Ref<Scene> scene = Scene::create();
+    Director::get().runScene(scene);
+    Ref<Sprite> dot = Sprite::createFromImage(solidImage(20, 20, {255, 0, 0, 255}));
+    dot->setPosition(30, 1000); // near the top-left corner of the window
+    scene->addChild(dot);
+    std::string path = tempDir() + "/frame.png";
+    ASSERT_TRUE(window().screenshot(path));
+    Ref<Image> shot = Image::load(path);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 768);
+    EXPECT_TRUE(near(pixelAt(*shot, 30, 1000), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(*shot, 300, 300), {0, 0, 0, 255}));
+    EXPECT_FALSE(window().screenshot(tempDir() + "/missing/dir/frame.png"));
+}
+
+TEST_F(RenderWindow, MouseBecomesTouchZeroWithYUpAndEscapeIsBack)
+{
+    std::vector<Vec2> seen;
+    std::vector<int> keys;
+    Ref<TouchListener> touches = TouchListener::create();
+    touches->onBegan = [&](const Touch& t) {
+        seen.push_back(t.location);
+        return true;
+    };
+    touches->onMoved = [&](const Touch& t) { seen.push_back(t.location); };
+    touches->onEnded = [&](const Touch& t) { seen.push_back(t.location); };
+    Director::get().input().addTouchListener(touches, 0);
+    Ref<KeyListener> back = KeyListener::create();
+    back->onPressed = [&](int code) { keys.push_back(code); };
+    Director::get().input().addKeyListener(back, 0);
+
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    auto mouse = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x, e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT, e.button.x = x, e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    };
+    mouse(SDL_MOUSEMOTION, 5, 5); // no button held: not a touch
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 24);
+    mouse(SDL_MOUSEMOTION, 40, 124);
+    mouse(SDL_MOUSEBUTTONUP, 40, 124);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&key);
+    EXPECT_TRUE(window().pumpEvents());
+    Director::get().advance(1);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], Vec2(10, 1000));
+    EXPECT_EQ(seen[2], Vec2(40, 900));
+    EXPECT_EQ(keys, std::vector<int>{keys::kBack});
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window().pumpEvents());
+}
