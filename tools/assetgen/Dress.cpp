@@ -375,17 +375,17 @@ void addAccessoryPlaces(LNode& root, const HandSet& h, bool withHalos) {
     };
     LNode& tattoo = root.add(group("wenshen"));
     for (int i = 0; i < 2; ++i)
-        place(tattoo, "wenshen", i + 1, h.backOfHand[i], {120, 120}, 0);
+        place(tattoo, "wenshen", i + 1, h.backOfHand[i], {120 * h.scale, 120 * h.scale}, 0);
     LNode& bracelet = root.add(group("shoushi"));
     for (int i = 0; i < 2; ++i)
-        place(bracelet, "shoushi", i + 1, h.wrist[i], {160, 90}, h.wristRotation[i]);
+        place(bracelet, "shoushi", i + 1, h.wrist[i], {160 * h.scale, 90 * h.scale}, h.wristRotation[i]);
     LNode& ring = root.add(group("jiezhi"));
     int tag = 0;
     for (int i = 0; i < 10; ++i) {
         if (h.nails[i].thumb)
             continue;
         const FingerPlace& f = h.fingers[i];
-        place(ring, "jiezhi", ++tag, f.ring, {f.width + 14, 50}, f.rotation);
+        place(ring, "jiezhi", ++tag, f.ring, {f.width + 14 * h.scale, 50 * h.scale}, f.rotation);
     }
     LNode& gems = root.add(group("zuanshi"));
     for (int i = 0; i < 10; ++i) {

@@ -49,6 +49,7 @@ double nailDistance(const Finger& f) { return f.length - 5 - nailSize(f).y / 2; 
 
 HandSet handSet(V2 origin, double s) {
     HandSet h{};
+    h.scale = s;
     for (int hand = 0; hand < 2; ++hand) {
         double mirror = hand == 0 ? 1 : -1;
         V2 wrist{origin.x + (hand == 0 ? -kHalfSpan : kHalfSpan) * s, origin.y};

@@ -33,6 +33,7 @@ struct HandSet {
     std::array<V2, 2> backOfHand;        // tattoo places
     std::array<V2, 2> wrist;             // jewellery places
     std::array<double, 2> wristRotation;
+    double scale = 1;
 };
 
 // Hands drawn at `scale` with their wrists' midpoint at `origin` (design coordinates).
