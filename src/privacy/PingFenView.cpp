@@ -1,6 +1,7 @@
 #include "privacy/PingFenView.h"
 
 #include "app/TeskScreenManager.h"
+#include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/scene/Director.h"
 #include "engine/services/Settings.h"
@@ -40,7 +41,9 @@ void PingFenView::onTouchEnded(const Touch& touch)
     if (!pressed) return;
     if (pressed->name() == "queren") {
         TeskSDKManager::onCommon();
-        Settings::get().setBool(PingFenManager::kAcceptedKey, true);
+        if (!Settings::get().setBool(PingFenManager::kAcceptedKey, true)) {
+            log::warn("PingFen", "the accepted rating could not be written; it holds for this run only");
+        }
     }
     removeFromParent();
 }

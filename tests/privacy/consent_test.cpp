@@ -96,6 +96,19 @@ TEST_F(ConsentTest, AgreeStoresTheConsentAsksTheSplashAndGoesToTheLogo)
     EXPECT_EQ(probe->began, 0);
 }
 
+TEST_F(ConsentTest, AnUnwritableStoreStillLetsThePlayerInAndSaysSo)
+{
+    std::ofstream(dataDir + "/blocker") << "a file where the folder should be";
+    Settings::get().setDataDir(dataDir + "/blocker/data");
+    openConsent();
+    waitForPopIn();
+    tap(buttonPoint("agree"));
+    step(0.25f);
+    EXPECT_TRUE(logged("consent could not be written"));
+    EXPECT_TRUE(Settings::get().getBool("yinsi_agree")) << "kept for this run";
+    EXPECT_EQ(currentScene(), SCENE_LOGO);
+}
+
 TEST_F(ConsentTest, TwoTapsOnAgreeInOneFrameAgreeOnce)
 {
     openConsent();
