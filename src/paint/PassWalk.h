@@ -99,14 +99,23 @@ bool walkRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc,
     // Pixel indices below this have all 4 bytes inside both buffers.
     const int64_t limit = static_cast<int64_t>(std::min(t.canvasLength, t.sourceLength) / 4);
     bool any = false;
-    for (int64_t y = y1; y >= y0; --y) {
-        int64_t a = x0, b = x1;
-        if (rect.isCircle) {
-            const int64_t k = disc.halfWidth(y - rect.centerY);
-            if (k < 0) continue;
-            a = std::max(a, rect.centerX - k);
-            b = std::min(b, rect.centerX + k);
+    if (!rect.isCircle) {
+        // Every row has the same columns; only rows near the end of a short buffer lose some.
+        int64_t rowStart = (height - y1) * width;
+        for (int64_t y = y1; y >= y0; --y, rowStart += width) {
+            const int64_t b = std::min(x1, limit - 1 - rowStart);
+            if (x0 > b) break; // lower rows lie further into the buffer
+            const size_t offset = static_cast<size_t>(rowStart + x0) * 4;
+            row(RowSpan{y, x0, b, t.canvas + offset, t.source + offset});
+            any = true;
         }
+        return any;
+    }
+    for (int64_t y = y1; y >= y0; --y) {
+        const int64_t k = disc.halfWidth(y - rect.centerY);
+        if (k < 0) continue;
+        const int64_t a = std::max(x0, rect.centerX - k);
+        int64_t b = std::min(x1, rect.centerX + k);
         const int64_t rowStart = (height - y) * width;
         b = std::min(b, limit - 1 - rowStart);
         if (a > b) continue;

@@ -25,32 +25,27 @@ inline __m128i clear16(__m128i pv, __m128i sv)
     return _mm_packus_epi16(_mm_mulhi_epu16(xlo, fifth), _mm_mulhi_epu16(xhi, fifth));
 }
 
-inline __m128i blend4(__m128 keep, __m128i p32, __m128 take, __m128i s32)
+// The cover rule on four pixels held as 32-bit lanes: each channel is pulled out with a shift and
+// a mask, so the weights apply lane for lane without shuffles.
+inline __m128i coverChannel4(__m128i pv, __m128i sv, __m128 keep, __m128 take, int shift)
 {
-    return _mm_cvttps_epi32(
-        _mm_add_ps(_mm_mul_ps(keep, _mm_cvtepi32_ps(p32)), _mm_mul_ps(take, _mm_cvtepi32_ps(s32))));
+    const __m128i mask = _mm_set1_epi32(0xFF);
+    const __m128i shiftBy = _mm_cvtsi32_si128(shift);
+    const __m128 pc = _mm_cvtepi32_ps(_mm_and_si128(_mm_srl_epi32(pv, shiftBy), mask));
+    const __m128 sc = _mm_cvtepi32_ps(_mm_and_si128(_mm_srl_epi32(sv, shiftBy), mask));
+    return _mm_sll_epi32(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(keep, pc), _mm_mul_ps(take, sc))), shiftBy);
 }
 
-// Four pixels of the cover rule.
 inline void cover4(uint8_t* p, const uint8_t* s, const float* w)
 {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    const __m128 w4 = _mm_loadu_ps(w);
-    const __m128 k4 = _mm_sub_ps(_mm_set1_ps(1.0f), w4);
-    const __m128i p01 = _mm_unpacklo_epi8(pv, zero), p23 = _mm_unpackhi_epi8(pv, zero);
-    const __m128i s01 = _mm_unpacklo_epi8(sv, zero), s23 = _mm_unpackhi_epi8(sv, zero);
-    const __m128i r0 = blend4(_mm_shuffle_ps(k4, k4, 0x00), _mm_unpacklo_epi16(p01, zero),
-                              _mm_shuffle_ps(w4, w4, 0x00), _mm_unpacklo_epi16(s01, zero));
-    const __m128i r1 = blend4(_mm_shuffle_ps(k4, k4, 0x55), _mm_unpackhi_epi16(p01, zero),
-                              _mm_shuffle_ps(w4, w4, 0x55), _mm_unpackhi_epi16(s01, zero));
-    const __m128i r2 = blend4(_mm_shuffle_ps(k4, k4, 0xAA), _mm_unpacklo_epi16(p23, zero),
-                              _mm_shuffle_ps(w4, w4, 0xAA), _mm_unpacklo_epi16(s23, zero));
-    const __m128i r3 = blend4(_mm_shuffle_ps(k4, k4, 0xFF), _mm_unpackhi_epi16(p23, zero),
-                              _mm_shuffle_ps(w4, w4, 0xFF), _mm_unpackhi_epi16(s23, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                     _mm_packus_epi16(_mm_packs_epi32(r0, r1), _mm_packs_epi32(r2, r3)));
+    const __m128 take = _mm_loadu_ps(w);
+    const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), take);
+    const __m128i out = _mm_or_si128(
+        _mm_or_si128(coverChannel4(pv, sv, keep, take, 0), coverChannel4(pv, sv, keep, take, 8)),
+        _mm_or_si128(coverChannel4(pv, sv, keep, take, 16), coverChannel4(pv, sv, keep, take, 24)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
 }
 #endif
 
@@ -86,35 +81,31 @@ __attribute__((target("avx2"))) void clearRowAvx2(uint8_t* p, const uint8_t* s, 
         clearPixelFast(p + i, s + i);
 }
 
-// Two pixels' bytes as eight floats.
-__attribute__((target("avx2"))) inline __m256 twoPixels(const uint8_t* p)
+__attribute__((target("avx2"))) inline __m256i coverChannel8(__m256i pv, __m256i sv, __m256 keep, __m256 take,
+                                                             int shift)
 {
-    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    const __m256i mask = _mm256_set1_epi32(0xFF);
+    const __m128i shiftBy = _mm_cvtsi32_si128(shift);
+    const __m256 pc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srl_epi32(pv, shiftBy), mask));
+    const __m256 sc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srl_epi32(sv, shiftBy), mask));
+    return _mm256_sll_epi32(
+        _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(keep, pc), _mm256_mul_ps(take, sc))), shiftBy);
 }
 
 __attribute__((target("avx2"))) void coverRowAvx2(uint8_t* p, const uint8_t* s, const float* w, size_t n)
 {
     size_t i = 0;
     const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256i pair[4] = {
-        _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
-        _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     for (; i + 8 <= n; i += 8) {
-        const __m256 w8 = _mm256_loadu_ps(w + i);
-        const __m256 k8 = _mm256_sub_ps(one, w8);
-        __m256i r[4];
-        for (int q = 0; q < 4; ++q) {
-            const size_t at = (i + 2 * static_cast<size_t>(q)) * 4;
-            const __m256 keep = _mm256_permutevar8x32_ps(k8, pair[q]);
-            const __m256 take = _mm256_permutevar8x32_ps(w8, pair[q]);
-            r[q] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(keep, twoPixels(p + at)),
-                                                     _mm256_mul_ps(take, twoPixels(s + at))));
-        }
-        // packs work within 128-bit halves: the bytes come out as pixels 0 2 4 6 | 1 3 5 7.
-        const __m256i bytes =
-            _mm256_packus_epi16(_mm256_packs_epi32(r[0], r[1]), _mm256_packs_epi32(r[2], r[3]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i * 4), _mm256_permutevar8x32_epi32(bytes, order));
+        uint8_t* pp = p + i * 4;
+        const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pp));
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
+        const __m256 take = _mm256_loadu_ps(w + i);
+        const __m256 keep = _mm256_sub_ps(one, take);
+        const __m256i out = _mm256_or_si256(
+            _mm256_or_si256(coverChannel8(pv, sv, keep, take, 0), coverChannel8(pv, sv, keep, take, 8)),
+            _mm256_or_si256(coverChannel8(pv, sv, keep, take, 16), coverChannel8(pv, sv, keep, take, 24)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pp), out);
     }
     for (; i + 4 <= n; i += 4)
         cover4(p + i * 4, s + i * 4, w + i);
