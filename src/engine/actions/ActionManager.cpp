@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include "engine/actions/Action.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
@@ -11,6 +12,11 @@ namespace engine {
 Action* ActionManager::run(Node* target, Ref<Action> action)
 {
     if (!target || !action) return nullptr;
+    if (action->target() && action->target() != target && !action->isDone() && !action->isStopped()) {
+        // Shared, it would be stepped by both nodes and stopped with either: each node needs its own.
+        log::error("Actions", "run: the action is still running on another node; make one per node");
+        return nullptr;
+    }
     action->startFrame = Director::get().frame();
     // Rerunning an action still listed (stopped during a walk, not yet swept) restarts that entry:
     // a second entry would step it twice a frame.

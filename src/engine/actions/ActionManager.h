@@ -16,7 +16,8 @@ class Node;
 // callback run alone takes effect at the next update, never inside the call that ran it); the
 // first step advances by that frame's dt. A node that leaves the running scene or is paused keeps
 // its actions but they do not advance. Actions of one node step in the order they were run.
-// Running an action that is still listed on the node restarts that entry rather than adding one.
+// Running an action that is still listed on the node restarts that entry rather than adding one;
+// an action still running on another node is refused (null, with a log line).
 class ActionManager {
 public:
     Action* run(Node* target, Ref<Action> action);

@@ -18,6 +18,8 @@ Ref<Node> Node::create() { return make<Node>(); }
 Node::~Node()
 {
     Director& director = Director::get();
+    // Someone may keep an action of ours to run it elsewhere later: it must not look busy here.
+    for (auto& a : actions_) a->stop();
     director.actions().forget(this);
     director.scheduler().forget(this);
     if (hasListeners_) director.input().removeFor(this);

@@ -298,6 +298,41 @@ TEST_F(TimingTest, CompletionFiresExactlyOnceHoweverLongItWaits)
     EXPECT_EQ(done, 1);
 }
 
+TEST_F(TimingTest, AnActionRunsOnOneNodeAtATime)
+{
+    Node* a = addNode();
+    Node* b = addNode();
+    Ref<Action> move = MoveBy::create(0.5f, {30, 0});
+    EXPECT_EQ(a->runAction(move), move.get());
+    EXPECT_EQ(b->runAction(move), nullptr);
+    EXPECT_TRUE(logged("Actions"));
+    Ref<Action> inner = MoveBy::create(0.5f, {0, 30});
+    a->runAction(Sequence::create({inner}));
+    EXPECT_EQ(b->runAction(inner), nullptr) << "part of a running sequence is running too";
+    step(30);
+    EXPECT_NEAR(a->position().x, 30, 1e-3);
+    EXPECT_EQ(b->position().x, 0);
+
+    // Once it is done, or its node is gone, it may run elsewhere.
+    EXPECT_EQ(b->runAction(move), move.get());
+    step(30);
+    EXPECT_NEAR(b->position().x, 30, 1e-3);
+    Ref<Action> kept = RotateBy::create(1, 90);
+    {
+        auto temp = Node::create();
+        scene->addChild(temp);
+        temp->runAction(kept);
+        step(2);
+        temp->removeFromParent();
+    }
+    EXPECT_EQ(a->runAction(kept), kept.get());
+    auto lonely = Node::create();
+    Ref<Action> orphan = RotateBy::create(1, 90);
+    lonely->runAction(orphan);
+    lonely = nullptr; // freed with the action still on its list
+    EXPECT_EQ(a->runAction(orphan), orphan.get());
+}
+
 TEST_F(TimingTest, RestartingAStoppedActionInTheSameFrameStepsItOnce)
 {
     Node* n = addNode();
