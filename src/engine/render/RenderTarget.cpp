@@ -222,6 +222,9 @@ void RenderTarget::saveToFile(const std::string& path, std::function<void(bool o
         if (done) Director::get().queue().post([done, path] { done(false, path); });
         return;
     }
+    if (!Director::get().runningScene())
+        log::warn("RenderTarget", "%s is written with the first frame drawn, and no scene runs yet",
+                  path.c_str());
     pendingSaves.push_back({this, path, std::move(done)});
     Director::get().requestDraw();
 }

@@ -264,3 +264,38 @@ TEST_F(UiScroll, HorizontalListsRunLeftToRight)
     EXPECT_EQ(list->offsetShowingEnd(), list->offsetShowingStart());
     EXPECT_EQ(list->liveCellCount(), 1u);
 }
+
+TEST_F(UiScroll, AFlingCarriesOnAndStopsInside)
+{
+    Ref<ScrollView> view = ScrollView::create({100, 200});
+    view->setBounceable(false);
+    view->setContentSize({100, 2000});
+    scene_->addChild(view);
+    view->scrollToTop();
+    Finger f(*view);
+    f.down({50, 20});
+    for (int y = 60; y <= 180; y += 40)
+        f.move({50, static_cast<float>(y)});
+    float released = view->offset().y;
+    f.up();
+    Director::get().advance(5);
+    EXPECT_GT(view->offset().y, released + 20); // carried on after the finger left
+    EXPECT_TRUE(view->isMoving());
+    Director::get().advance(600);
+    EXPECT_FALSE(view->isMoving());
+    EXPECT_LE(view->offset().y, 0);
+    EXPECT_GE(view->offset().y, -1800);
+
+    // A touch stops a fling where it is.
+    view->scrollToTop();
+    f.down({50, 20});
+    for (int y = 60; y <= 180; y += 40)
+        f.move({50, static_cast<float>(y)});
+    f.up();
+    Director::get().advance(3);
+    f.down({50, 100});
+    float held = view->offset().y;
+    Director::get().advance(30);
+    EXPECT_EQ(view->offset().y, held);
+    f.up();
+}
