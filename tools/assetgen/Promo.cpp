@@ -194,13 +194,15 @@ void addMore(Pack& pack) {
         buttons.add(sprite("anzhuang" + std::to_string(i + 1), "apps/anzhuang.png", at[i].x + 92, at[i].y).tg(i + 1));
     }
     // Played once: the bubbles pop up one after another, then names and buttons appear.
-    l.duration = 60;
+    l.duration = 70;
     for (int i = 0; i < 3; ++i) {
         int o = i * 8;
         std::string k = std::to_string(i + 1);
         Track pop{"root/slot" + k, "", {}};
-        pop.keys = {{0, {}, V2{0, 0}, {}, {}, {}}, {o, {}, V2{0, 0}, {}, {}, {}},
-                    {o + 12, {}, V2{1.15, 1.15}, {}, {}, {}}, {o + 20, {}, V2{1, 1}, {}, {}, {}}};
+        pop.keys = {{0, {}, V2{0, 0}, {}, {}, {}}};
+        if (o > 0)
+            pop.keys.push_back({o, {}, V2{0, 0}, {}, {}, {}});
+        pop.keys.insert(pop.keys.end(), {{o + 12, {}, V2{1.15, 1.15}, {}, {}, {}}, {o + 20, {}, V2{1, 1}, {}, {}, {}}});
         Track name{"name_root/name" + k, "", {}};
         name.keys = {{0, {}, {}, {}, 0, {}}, {30 + o, {}, {}, {}, 0, {}}, {44 + o, {}, {}, {}, 255, {}}};
         Track button{"anzhuang_root/anzhuang" + k, "", {}};
