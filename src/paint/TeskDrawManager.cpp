@@ -5,6 +5,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -100,26 +101,33 @@ void TeskDrawManager::onDrawMoved(engine::Vec2 point)
     if (!drawSprite) return;
     const engine::Vec2 p = drawSprite->toLocal(point);
     decodePointVector(p);
-    if (getIsAuto()) {
-        const engine::Vec2 l = lastPoint;
-        const float dx = p.x - l.x, dy = p.y - l.y;
-        const float slope = dy / dx;
-        const int32_t ax = std::abs(truncToInt(dx)), ay = std::abs(truncToInt(dy));
-        if (ax > ay) {
-            for (int32_t k = 0; k <= ax; ++k) {
-                const float s = dx > 0 ? static_cast<float>(k) : -static_cast<float>(k);
-                decodeLineVector({l.x + s, l.y + slope * s}, false);
-            }
-        } else {
-            for (int32_t k = 0; k <= ay; ++k) {
-                const float s = dy > 0 ? static_cast<float>(k) : -static_cast<float>(k);
-                // A sub-pixel sideways move has slope 0 and s 0: its one slab sits at the previous point.
-                const float offset = (dx == 0 || s == 0) ? 0.0f : s / slope;
-                decodeLineVector({l.x + offset, l.y + s}, true);
-            }
+    if (getIsAuto()) fillGap(lastPoint, p);
+    lastPoint = p;
+}
+
+void TeskDrawManager::fillGap(engine::Vec2 l, engine::Vec2 p)
+{
+    const float dx = p.x - l.x, dy = p.y - l.y;
+    const float slope = dy / dx;
+    const int64_t ax = std::llabs(truncToInt(dx)), ay = std::llabs(truncToInt(dy));
+    if (std::max(ax, ay) > kMaxGapSteps) {
+        // Only a collapsed sprite transform makes such jumps; filling them would queue millions.
+        engine::log::warn("TeskDraw", "gap of %.0f x %.0f pixels left unfilled", dx, dy);
+        return;
+    }
+    if (ax > ay) {
+        for (int64_t k = 0; k <= ax; ++k) {
+            const float s = dx > 0 ? static_cast<float>(k) : -static_cast<float>(k);
+            decodeLineVector({l.x + s, l.y + slope * s}, false);
+        }
+    } else {
+        for (int64_t k = 0; k <= ay; ++k) {
+            const float s = dy > 0 ? static_cast<float>(k) : -static_cast<float>(k);
+            // A sub-pixel sideways move has slope 0 and s 0: its one slab sits at the previous point.
+            const float offset = (dx == 0 || s == 0) ? 0.0f : s / slope;
+            decodeLineVector({l.x + offset, l.y + s}, true);
         }
     }
-    lastPoint = p;
 }
 
 void TeskDrawManager::onDrawEnd() { isDrawEnd = true; }

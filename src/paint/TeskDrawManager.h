@@ -43,6 +43,10 @@ public:
 private:
     static engine::Ref<TeskDrawManager> instance_;
 
+    // Longer gaps between two touch points are not filled.
+    static constexpr int64_t kMaxGapSteps = 1 << 14;
+
+    void fillGap(engine::Vec2 from, engine::Vec2 to);
     void runDrawPass();
     void closeStroke();
 };

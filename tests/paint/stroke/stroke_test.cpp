@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,23 @@ TEST_F(StrokeEngine, SpriteDroppedMidStrokeStaysValidUntilTheClose)
     tick();
     EXPECT_FALSE(manager->drawSprite);
     EXPECT_LT(engine::Object::liveCount(), alive) << "the sprite is freed at the close";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StrokeEngine, JumpsFromACollapsedTransformAreNotFilled)
+{
+    open();
+    manager->onDrawBegan({100, 100});
+    manager->onDrawMoved({-3e9f, 100});
+    ASSERT_EQ(manager->pendingRects.size(), 2u) << "the two discs, no slabs";
+    EXPECT_EQ(manager->pendingRects[1].centerX, INT32_MIN) << "held at the end of the 32-bit range";
+    EXPECT_TRUE(logged("TeskDraw: gap of"));
+    tick();
+    EXPECT_EQ(canvasAt(100, 100), kRed);
+    EXPECT_EQ(canvasAt(0, 100), kBare);
 }
 
 } // namespace
