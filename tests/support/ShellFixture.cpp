@@ -12,6 +12,7 @@
 #include "app/TeskSoundManager.h"
 #include "app/TeskUiLayer.h"
 #include "app/SceneTable.h"
+#include "app/ShellReset.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
@@ -30,21 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void dropShell()
-{
-    Director::get().reset();
-    TeskBgLayer::destroyInstance();
-    TeskMainLayer::destroyInstance();
-    TeskButtonLayer::destroyInstance();
-    TeskEffectLayer::destroyInstance();
-    TeskUiLayer::destroyInstance();
-    TeskData::destroyInstance();
-    TeskSoundManager::destroyInstance();
-    TeskScreenManager::getInstance()->reset();
-    ShellPlugins::get() = ShellPlugins{};
-    resetHostCallbackHandlers();
-}
-
 Node* findUnder(Node* node, const std::string& name)
 {
     for (auto& c : node->children()) {
@@ -58,7 +44,7 @@ Node* findUnder(Node* node, const std::string& name)
 
 void ShellFixture::SetUp()
 {
-    dropShell();
+    resetShell();
     auto recordingHost = std::make_unique<RecordingHost>();
     host = recordingHost.get();
     HostBridge::set(std::move(recordingHost));
@@ -80,7 +66,7 @@ void ShellFixture::SetUp()
 
 void ShellFixture::TearDown()
 {
-    dropShell();
+    resetShell();
     HostBridge::set(nullptr);
     Audio::set(nullptr);
     fs::remove_all(dataDir);
