@@ -11,7 +11,26 @@ namespace engine {
 
 namespace {
 uint64_t nextArrival = 0;
+
+// Cosine and sine of a clockwise turn in y-up space (the maths angle is -degrees). Quarter turns
+// are exact: laid-out art is often turned by them, and float trigonometry would pull their
+// bounding boxes a hair inside, so a touch exactly on an edge would miss.
+void clockwiseTurn(float degrees, float& c, float& s)
+{
+    const float quarters = degrees / 90.0f;
+    if (quarters == std::floor(quarters) && std::abs(quarters) < 1e6f) {
+        static constexpr float kCos[] = {1, 0, -1, 0};
+        static constexpr float kSin[] = {0, -1, 0, 1};
+        const int i = (static_cast<int>(std::fmod(quarters, 4.0f)) + 4) % 4;
+        c = kCos[i];
+        s = kSin[i];
+        return;
+    }
+    const float rad = degToRad(-degrees);
+    c = std::cos(rad);
+    s = std::sin(rad);
 }
+} // namespace
 
 Ref<Node> Node::create() { return make<Node>(); }
 
@@ -134,8 +153,8 @@ Node* Node::childByTag(int32_t tag) const
 
 Affine Node::localTransform() const
 {
-    float rad = degToRad(-rotation_);
-    float c = std::cos(rad), s = std::sin(rad);
+    float c = 1, s = 0;
+    clockwiseTurn(rotation_, c, s);
     Affine m;
     m.a = c * scaleX_;
     m.b = s * scaleX_;
