@@ -53,8 +53,12 @@ struct Pack {
     void load() {
         loaded = true;
         manifest.Parse(readText(kRoot / "manifest.json").c_str());
-        if (manifest.HasParseError() || !manifest.IsObject() || !manifest.HasMember("files"))
+        if (manifest.HasParseError() || !manifest.IsObject() || !manifest.HasMember("files")) {
+            // No pack: leave an empty list so every test fails on its assertions, not on a crash.
+            manifest.SetObject();
+            manifest.AddMember("files", rapidjson::Value(rapidjson::kArrayType), manifest.GetAllocator());
             return;
+        }
         for (const auto& f : manifest["files"].GetArray()) {
             std::string name = f["name"].GetString(), kind = f["kind"].GetString();
             kinds[name] = kind;
@@ -169,7 +173,7 @@ std::string checkTimeline(const rapidjson::Value& root, const rapidjson::Value& 
 
 TEST(AssetPack, ManifestListsFilesThatExistWithTheirSizes) {
     Pack& pack = Pack::get();
-    ASSERT_TRUE(pack.manifest.IsObject()) << "no manifest in " << kRoot;
+    ASSERT_TRUE(fs::is_regular_file(kRoot / "manifest.json")) << "no manifest in " << kRoot;
     ASSERT_GT(pack.kinds.size(), 400u);
     for (const auto& f : pack.manifest["files"].GetArray()) {
         fs::path p = kRoot / f["name"].GetString();
