@@ -6,6 +6,8 @@
 #include "app/TeskButtonLayer.h"
 #include "app/TeskMainLayer.h"
 #include "app/TeskScreenManager.h"
+#include "app/TeskUiLayer.h"
+#include "engine/services/Settings.h"
 #include "host/RecordingHost.h"
 #include "privacy/PingFenManager.h"
 
@@ -75,6 +77,68 @@ TEST_F(RoadTest, FirstLaunchShowsTheConsentAlone)
     EXPECT_EQ(scene(), SCENE_NONE);
     EXPECT_EQ(host->count("showSplash"), 0u);
     EXPECT_FALSE(barShown());
+}
+
+TEST_F(RoadTest, ConsentOnThePackAgreesAndGoesToTheLogo)
+{
+    launch();
+    step(0.6f);
+    Node* agree = find("agree");
+    ASSERT_NE(agree, nullptr);
+    tap(centreOf(agree));
+    step(0.25f);
+    EXPECT_EQ(scene(), SCENE_LOGO);
+    EXPECT_EQ(host->count("showSplash"), 1u);
+    EXPECT_TRUE(Settings(dataDir).getBool("yinsi_agree"));
+}
+
+TEST_F(RoadTest, HomeCornerButtonsOnThePackOpenTheirPages)
+{
+    agreeBeforeLaunch();
+    launch();
+    step(1.6f);
+    ASSERT_EQ(screen(), "HomeView");
+    Node* home = TeskMainLayer::getInstance()->getUINode();
+
+    Node* kefu = find("kefu");
+    ASSERT_NE(kefu, nullptr);
+    tap(centreOf(kefu));
+    Node* page = nullptr;
+    for (const auto& c : TeskUiLayer::getInstance()->children()) {
+        if (std::string(c->typeName()) == "KeFuView") page = c.get();
+    }
+    ASSERT_NE(page, nullptr);
+    Node* close = static_cast<TeskBaseView*>(page)->getUINode()->childByName("close");
+    ASSERT_NE(close, nullptr);
+    tap(centreOf(close));
+    EXPECT_TRUE(TeskUiLayer::getInstance()->children().empty());
+
+    TeskBaseView* rate = nullptr;
+    for (const auto& c : home->children()) {
+        if (std::string(c->typeName()) == "RateUsView") rate = static_cast<TeskBaseView*>(c.get());
+    }
+    ASSERT_NE(rate, nullptr);
+    Node* common = rate->getUINode()->childByName("common");
+    ASSERT_NE(common, nullptr);
+    tap(centreOf(common));
+    EXPECT_EQ(host->count("onCommon"), 1u);
+    EXPECT_EQ(scene(), SCENE_HOME);
+}
+
+TEST_F(RoadTest, TheRatingPromptOnThePackIsAcceptedOnTheThirdMap)
+{
+    agreeBeforeLaunch();
+    launch();
+    for (int visit = 0; visit < 3; ++visit) {
+        TeskScreenManager::getInstance()->changeScene(SCENE_MAP);
+        step(1.2f);
+    }
+    Node* accept = find("queren");
+    ASSERT_NE(accept, nullptr);
+    tap(centreOf(accept));
+    EXPECT_EQ(host->count("onCommon"), 1u);
+    EXPECT_TRUE(Settings(dataDir).getBool("has_pingfen"));
+    EXPECT_EQ(find("queren"), nullptr);
 }
 
 } // namespace
