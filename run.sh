@@ -5,18 +5,19 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build
+build=${GP_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec build/glimmerparlour "$@"
+  exec "$build/glimmerparlour" "$@"
 fi
 
 echo "run.sh: no display; playing the tour headless"
-cd build
+cd "$build"
 rm -rf tour
 mkdir -p tour
 # A fresh data folder each time, so the tour starts with the first-launch consent dialog.
 ./glimmerparlour --headless --data-dir tour/data --pictures-dir tour/pictures \
-  --script ../tools/scripts/tour.txt "$@"
+  --script "$OLDPWD/tools/scripts/tour.txt" "$@"
 echo "run.sh: screenshots in $(pwd)/tour:"
 ls tour/*.png
