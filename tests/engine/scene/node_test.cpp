@@ -61,6 +61,22 @@ private:
     std::function<void()> hook_;
 };
 
+// A view whose set-up starts work on itself and then fails.
+class FailingView : public Node {
+public:
+    static Ref<FailingView> create() { return engine::make<FailingView>(); }
+    bool init() override
+    {
+        addChild(Node::create());
+        runAction(engine::RepeatForever::create(engine::MoveBy::create(0.1f, {1, 0})));
+        schedule("tick", [](float) {});
+        auto l = engine::TouchListener::create();
+        l->onBegan = [](const engine::Touch&) { return true; };
+        engine::Director::get().input().addTouchListener(l, this);
+        return false;
+    }
+};
+
 std::vector<std::string> namesOf(const Node& parent)
 {
     std::vector<std::string> out;
@@ -274,6 +290,18 @@ TEST_F(NodeTest, ExitHandlersMayRearrangeTheSiblings)
         EXPECT_EQ(n->exits, 1);
         EXPECT_EQ(n->parent(), nullptr);
     }
+}
+
+TEST_F(NodeTest, FailedSetUpLeavesNothingBehind)
+{
+    const auto live = engine::Object::liveCount();
+    const size_t listeners = director().input().listenerCount();
+    EXPECT_FALSE(FailingView::create());
+    EXPECT_EQ(engine::Object::liveCount(), live);
+    EXPECT_EQ(director().input().listenerCount(), listeners);
+    director().input().touchDown(0, {1, 1});
+    director().input().touchUp(0, {1, 1});
+    step(3); // nothing of the dead view may run
 }
 
 TEST_F(NodeTest, LayerAndSceneCoverTheWindow)
