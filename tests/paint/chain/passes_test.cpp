@@ -274,7 +274,8 @@ TEST_F(PaintChain, SourceOfAnotherSizeIsNeverReadOutside)
     // A canvas that failed to load paints nothing either.
     Ref<Image> empty(new Image());
     chain->setInitImage(empty.get());
-    chain->setDrawImage(solidImage(8, 8, kRed).get());
+    source = solidImage(8, 8, kRed);
+    chain->setDrawImage(source.get());
     run(DRAW_COPY, {box(-3, 10, -3, 10)});
     EXPECT_FALSE(chain->isChanged);
 }
