@@ -188,9 +188,9 @@ void gloveHand(Canvas& c, double s, bool pressed) {
 void hintHands(Pack& pack) {
     {
         // Drag hint: fingertip at the bottom edge, 35 % from the left.
-        Canvas c(110, 160);
+        Canvas c(130, 160);
         c.save();
-        c.translate(38.5, 158);
+        c.translate(45.5, 158);
         c.scale(1, -1);
         gloveHand(c, 0.8, false);
         c.restore();
@@ -198,15 +198,15 @@ void hintHands(Pack& pack) {
     }
     for (int frame = 0; frame < 2; ++frame) {
         // Tap hint: fingertip at 25 % from the left and 30 % from the top.
-        Canvas c(120, 160);
+        Canvas c(180, 160);
         if (frame == 1) {
             for (double r : {18.0, 30.0}) {
-                c.circle(30, 48, r);
+                c.circle(45, 48, r);
                 c.stroke(withAlpha(pal::gold, r < 20 ? 0.9 : 0.5), 4);
             }
         }
         c.save();
-        c.translate(30, 48);
+        c.translate(45, 48);
         gloveHand(c, 0.8, frame == 1);
         c.restore();
         pack.picture(frame == 0 ? "common/head3.png" : "common/head4.png", c);

@@ -91,7 +91,7 @@ void makeHome(Pack& pack) {
     }
     r.add(sprite("counter", "home/counter.png", 384, 0).anch(0.5, 0));
     // The title flies in to 100 right and 80 above this point; start rises 230 in all.
-    r.add(sprite("title", "home/title.png", 284, 760).sc(0.7));
+    r.add(sprite("title", "home/title.png", 284, 740).sc(0.7));
     r.add(sprite("start", "home/start.png", 384, 0));
     r.add(sprite("common", "common/mainbtn_common.png", 700, 960));
     pack.layout("home.csb", l);

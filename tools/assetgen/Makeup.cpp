@@ -117,10 +117,11 @@ void drawView(Pack& pack) {
         pack.picture("makeup/fingertip_" + k + ".png", f);
     }
     {
-        Canvas c(150, 280);
+        // Bristles at the top-left corner: the stroke is painted at the brush picture's corner.
+        Canvas c(180, 290);
         cairo_t* cr = c.cr();
         c.save();
-        c.translate(75, 140);
+        c.translate(75, 135);
         c.rotate(-32);
         c.roundRect(-16, -20, 32, 170, 16);
         c.fillLinear(-16, 0, 16, 0, {{0, pal::rose}, {1, pal::deepRose}}, true);
@@ -133,7 +134,7 @@ void drawView(Pack& pack) {
         cairo_curve_to(cr, -16, -90, -6, -128, 0, -138);
         cairo_curve_to(cr, 6, -128, 16, -90, 13, -44);
         cairo_close_path(cr);
-        c.fillLinear(0, -138, 0, -44, {{0, hex(0x4A2F3C)}, {1, hex(0x8A6A58)}}, true);
+        c.fillLinear(0, -138, 0, -44, {{0, pal::rose}, {0.4, hex(0x9A4A66)}, {1, hex(0x8A6A58)}}, true);
         c.stroke(hex(0x3A2430), 2);
         c.restore();
         pack.picture("makeup/shuazi.png", c);
@@ -166,8 +167,7 @@ void drawView(Pack& pack) {
         LNode& g = r.add(group(kind == 0 ? "muzhijia" : "zhijia"));
         if (kind == 0)
             g.hidden();
-        double fw = kind == 0 ? 380 : 320;
-        g.add(sprite("zhiduan", "makeup/fingertip_" + k + ".png", nailAt.x, 340).sz(fw, 820).anch(0.5, 0.5));
+        g.add(sprite("zhiduan", "makeup/fingertip_" + k + ".png", nailAt.x, 340));
         for (int v = 1; v <= 3; ++v) {
             LNode& s = g.add(sprite("zhijia" + std::to_string(v), "makeup/shape_" + k + std::to_string(v) + ".png",
                                     nailAt.x, nailAt.y));
