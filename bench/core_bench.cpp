@@ -69,6 +69,29 @@ void StepNodesWithActions(benchmark::State& state)
     Director::get().reset();
 }
 
+// One frame over 10,000 nodes, each with a timer every 0.05 s and one every frame.
+void StepNodesWithTimers(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    auto scene = freshScene();
+    for (int i = 0; i < count; ++i) {
+        auto n = Node::create();
+        scene->addChild(n);
+        Node* raw = n.get();
+        n->schedule(
+            "tick", [raw](float dt) { raw->setRotation(raw->rotation() + dt); }, 0.05f);
+        n->schedule("frame", [raw](float dt) { raw->setScaleX(raw->scaleX() + dt); });
+    }
+    Director::get().step(1.0f / 60);
+    const uint64_t before = allocations.load();
+    for (auto _ : state) {
+        Director::get().step(1.0f / 60);
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before);
+    Director::get().reset();
+}
+
 // One touch (began and ended) through 1,000 views of the scene graph: all of them are asked,
 // only the lowest one claims it, as when a tap lands on the background behind a screen of icons.
 void TouchThroughListeners(benchmark::State& state)
@@ -123,6 +146,7 @@ void RemoveAllChildren(benchmark::State& state)
 } // namespace
 
 BENCHMARK(StepNodesWithActions)->Name("step/10000_nodes_actions")->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepNodesWithTimers)->Name("step/10000_nodes_timers")->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TouchThroughListeners)->Name("touch/1000_listeners")->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(RemoveAllChildren)->Name("remove/10000_children")->Arg(10000)->Unit(benchmark::kMicrosecond);
