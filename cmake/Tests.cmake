@@ -28,9 +28,11 @@ foreach(d ${GP_TEST_DIRS})
   file(GLOB srcs CONFIGURE_DEPENDS ${d}/*_test.cpp)
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE test_support GTest::gtest_main gp_warnings)
-  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Tests run headless and silent. gtest_discover_tests would split an ENVIRONMENT list at its ";",
+  # so the variables come through `env` as the program's launcher instead.
+  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    CROSSCOMPILING_EMULATOR "env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
   gtest_discover_tests(${name}_tests
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
     DISCOVERY_TIMEOUT 60)
 endforeach()

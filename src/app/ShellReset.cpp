@@ -10,7 +10,9 @@
 #include "app/TeskSoundManager.h"
 #include "app/TeskUiLayer.h"
 #include "engine/scene/Director.h"
+#include "engine/services/HttpClient.h"
 #include "host/HostCallbacks.h"
+#include "privacy/PingFenManager.h"
 
 void resetShell()
 {
@@ -25,4 +27,6 @@ void resetShell()
     TeskScreenManager::getInstance()->reset();
     ShellPlugins::get() = ShellPlugins{};
     resetHostCallbackHandlers();
+    PingFenManager::getInstance()->reset();
+    engine::HttpClient::get().cancelAll();
 }
