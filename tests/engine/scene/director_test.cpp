@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 using engine::Node;
@@ -48,6 +49,21 @@ TEST_F(DirectorTest, StepRunsQueueInputTimersActionsThenDraw)
 
     step(1);
     EXPECT_EQ(order, (std::vector<std::string>{"queue", "input", "timer", "action", "draw"}));
+}
+
+TEST_F(DirectorTest, WorkFromAnotherThreadRunsOnTheMainThreadAtTheNextStep)
+{
+    std::vector<std::thread::id> ranOn;
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i)
+            director().queue().post([&] { ranOn.push_back(std::this_thread::get_id()); });
+    });
+    worker.join();
+    EXPECT_TRUE(ranOn.empty());
+    step(1);
+    ASSERT_EQ(ranOn.size(), 3u);
+    for (auto id : ranOn)
+        EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST_F(DirectorTest, StoppedLoopDoesNothing)
