@@ -113,6 +113,7 @@ TEST_F(FirstRoad, DisagreeEndsTheProgramCleanly)
     EXPECT_FALSE(fs::exists(dir / "after.json"))
         << "the game should have ended before the rest of the script";
     EXPECT_EQ(readText(dir / "data" / "settings.json").find("yinsi_agree"), std::string::npos);
+    EXPECT_EQ(o.output.find("splash advert"), std::string::npos) << "no splash before the terms are accepted";
 }
 
 } // namespace
