@@ -25,7 +25,8 @@ constexpr int kW = 256, kH = 384, kRadius = 50;
 Ref<Image> patterned(int w, int h, uint8_t seed)
 {
     Ref<Image> image = Image::create(w, h);
-    for (size_t i = 0; i < image->byteLength(); ++i) image->data()[i] = static_cast<uint8_t>(i * 7 + seed);
+    for (size_t i = 0; i < image->byteLength(); ++i)
+        image->data()[i] = static_cast<uint8_t>(i * 7 + seed);
     return image;
 }
 
@@ -56,9 +57,11 @@ struct Stroke {
         }
         rects = manager->pendingRects;
         manager->pendingRects.clear();
-        paint::PaintTarget t{canvas->data(), canvas->byteLength(), source->data(), source->byteLength(), kW, kH};
-        paint::walkPass(t, rects, kRadius,
-                        [&](const DrawRect&, const paint::RowSpan& s) { bytes += static_cast<int64_t>(s.count()) * 4; });
+        paint::PaintTarget t{
+            canvas->data(), canvas->byteLength(), source->data(), source->byteLength(), kW, kH};
+        paint::walkPass(t, rects, kRadius, [&](const DrawRect&, const auto& s) {
+            bytes += static_cast<int64_t>(s.count()) * 4;
+        });
     }
 };
 

@@ -31,6 +31,18 @@ struct RowSpan {
     size_t count() const { return static_cast<size_t>(x1 - x0 + 1); }
 };
 
+// One column of a one-pixel-wide rectangle, from row yTop down to row yBottom: the canvas and
+// source bytes of row yTop, and `stride` bytes from each pixel to the one below it.
+struct ColumnSpan {
+    int64_t x = 0;
+    int64_t yTop = 0;
+    int64_t yBottom = 0;
+    uint8_t* canvas = nullptr;
+    const uint8_t* source = nullptr;
+    size_t stride = 0;
+    size_t count() const { return static_cast<size_t>(yTop - yBottom + 1); }
+};
+
 // Largest k >= 0 with k * k < n, for n >= 1.
 inline int64_t largestRootBelow(int64_t n)
 {
@@ -74,7 +86,9 @@ private:
     std::vector<int64_t> half_;
 };
 
-// Hands every row of `rect` that holds paintable pixels to `row`, and returns whether there was one.
+// Hands every row of `rect` that holds paintable pixels to `painter` (a one-pixel-wide rectangle as
+// one ColumnSpan, the thin slabs of a stroke being thousands of them), and returns whether there
+// was a pixel.
 //
 // A pixel is paintable when x >= 0, y >= 0, x < W, y <= H, its 4 bytes lie inside the canvas
 // buffer, and (for a disc) it lies strictly inside the radius. Its bytes sit at
@@ -87,8 +101,8 @@ private:
 // source bytes, so no pixel's result depends on when another pixel of the same rectangle was
 // painted: any visiting order gives the same bytes. Between rectangles the order does matter
 // (overlaps compound for cover and clear), so callers keep the queue order.
-template <class RowFn>
-bool walkRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc, RowFn&& row)
+template <class PaintFn>
+bool walkRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc, PaintFn&& painter)
 {
     if (!t.canvas || !t.source || t.width < 1 || t.height < 1) return false;
     const int64_t width = t.width, height = t.height;
@@ -99,6 +113,17 @@ bool walkRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc,
     // Pixel indices below this have all 4 bytes inside both buffers.
     const int64_t limit = static_cast<int64_t>(std::min(t.canvasLength, t.sourceLength) / 4);
     bool any = false;
+    if (!rect.isCircle && x0 == x1) {
+        // Rows down to yBottom have the pixel inside both buffers.
+        const int64_t room = limit - 1 - x0;
+        if (room < 0) return false;
+        const int64_t yBottom = std::max(y0, height - room / width);
+        if (yBottom > y1) return false;
+        const size_t offset = static_cast<size_t>((height - y1) * width + x0) * 4;
+        painter(ColumnSpan{x0, y1, yBottom, t.canvas + offset, t.source + offset,
+                           static_cast<size_t>(width) * 4});
+        return true;
+    }
     if (!rect.isCircle) {
         // Every row has the same columns; only rows near the end of a short buffer lose some.
         int64_t rowStart = (height - y1) * width;
@@ -106,7 +131,7 @@ bool walkRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc,
             const int64_t b = std::min(x1, limit - 1 - rowStart);
             if (x0 > b) break; // lower rows lie further into the buffer
             const size_t offset = static_cast<size_t>(rowStart + x0) * 4;
-            row(RowSpan{y, x0, b, t.canvas + offset, t.source + offset});
+            painter(RowSpan{y, x0, b, t.canvas + offset, t.source + offset});
             any = true;
         }
         return any;
@@ -120,21 +145,22 @@ bool walkRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc,
         b = std::min(b, limit - 1 - rowStart);
         if (a > b) continue;
         const size_t offset = static_cast<size_t>(rowStart + a) * 4;
-        row(RowSpan{y, a, b, t.canvas + offset, t.source + offset});
+        painter(RowSpan{y, a, b, t.canvas + offset, t.source + offset});
         any = true;
     }
     return any;
 }
 
-// One pass over the queued rectangles in queue order; true when a pixel was painted.
-template <class RowFn>
-bool walkPass(const PaintTarget& t, const std::vector<DrawRect>& rects, int32_t radius, RowFn&& row)
+// One pass over the queued rectangles in queue order; true when a pixel was painted. `painter` is
+// called as paint(rect, RowSpan) and paint(rect, ColumnSpan).
+template <class PaintFn>
+bool walkPass(const PaintTarget& t, const std::vector<DrawRect>& rects, int32_t radius, PaintFn&& painter)
 {
     if (rects.empty() || !t.canvas || !t.source) return false;
     const DiscSpans disc(radius);
     bool any = false;
     for (const DrawRect& rect : rects) {
-        if (walkRect(t, rect, disc, [&](const RowSpan& span) { row(rect, span); })) any = true;
+        if (walkRect(t, rect, disc, [&](const auto& span) { painter(rect, span); })) any = true;
     }
     return any;
 }

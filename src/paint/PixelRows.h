@@ -115,4 +115,27 @@ inline void coverRow(uint8_t* p, const uint8_t* s, const float* w, size_t n)
         coverPixelFast(p + i * 4, s + i * 4, w[i]);
 }
 
+// ---- columns: n pixels, each `stride` bytes after the one before ----
+
+inline void copyColumn(uint8_t* p, const uint8_t* s, size_t stride, size_t n)
+{
+    if (p == s) return;
+    for (size_t i = 0; i < n; ++i, p += stride, s += stride)
+        std::memcpy(p, s, 4);
+}
+
+inline void clearColumn(uint8_t* p, const uint8_t* s, size_t stride, size_t n)
+{
+    for (size_t i = 0; i < n; ++i, p += stride, s += stride)
+        clearPixelFast(p, s);
+}
+
+// The weight of each pixel is `weightStride` floats after the one before (negative: upward).
+inline void coverColumn(uint8_t* p, const uint8_t* s, size_t stride, const float* w, ptrdiff_t weightStride,
+                        size_t n)
+{
+    for (size_t i = 0; i < n; ++i, p += stride, s += stride, w += weightStride)
+        coverPixelFast(p, s, *w);
+}
+
 } // namespace paint

@@ -2,12 +2,22 @@
 
 #include "paint/PixelRows.h"
 
-void TeskDrawClearManager::drawClearData()
-{
-    runPass([](const DrawRect&, const paint::RowSpan& span) {
-        paint::clearRow(span.canvas, span.source, span.count());
-    });
-}
+namespace {
+
+struct ClearPainter {
+    void operator()(const DrawRect&, const paint::RowSpan& run) const
+    {
+        paint::clearRow(run.canvas, run.source, run.count());
+    }
+    void operator()(const DrawRect&, const paint::ColumnSpan& run) const
+    {
+        paint::clearColumn(run.canvas, run.source, run.stride, run.count());
+    }
+};
+
+} // namespace
+
+void TeskDrawClearManager::drawClearData() { runPass(ClearPainter{}); }
 
 void TeskDrawClearManager::onDrawClearImage(int32_t x, int32_t y)
 {

@@ -2,12 +2,22 @@
 
 #include "paint/PixelRows.h"
 
-void TeskDrawCopyManager::drawCopyData()
-{
-    runPass([](const DrawRect&, const paint::RowSpan& span) {
-        paint::copyRow(span.canvas, span.source, span.count());
-    });
-}
+namespace {
+
+struct CopyPainter {
+    void operator()(const DrawRect&, const paint::RowSpan& run) const
+    {
+        paint::copyRow(run.canvas, run.source, run.count());
+    }
+    void operator()(const DrawRect&, const paint::ColumnSpan& run) const
+    {
+        paint::copyColumn(run.canvas, run.source, run.stride, run.count());
+    }
+};
+
+} // namespace
+
+void TeskDrawCopyManager::drawCopyData() { runPass(CopyPainter{}); }
 
 void TeskDrawCopyManager::onDrawCopyImage(int32_t x, int32_t y)
 {

@@ -6,6 +6,65 @@
 
 #include <algorithm>
 
+namespace {
+
+// Weighs every pixel by its distance to the rectangle's centre: through the stamp when there is
+// one, pixel by pixel otherwise. Pixels more than R away along either axis weigh 0, so their bytes
+// stay as they are and are not touched.
+struct CoverPainter {
+    int32_t radius;
+    const float* stamp; // (2R + 1) x (2R + 1) weights, row dy = -R first; null for large brushes
+
+    int64_t side() const { return 2 * static_cast<int64_t>(radius) + 1; }
+
+    void operator()(const DrawRect& rect, const paint::RowSpan& run) const
+    {
+        if (!stamp) {
+            for (int64_t x = run.x0; x <= run.x1; ++x) {
+                const size_t at = static_cast<size_t>(x - run.x0) * 4;
+                paint::coverPixel(paint::Pixel(run.canvas + at, 4), paint::SourcePixel(run.source + at, 4),
+                                  weight(rect, x, run.y));
+            }
+            return;
+        }
+        const int64_t r = radius, dy = run.y - rect.centerY;
+        if (dy < -r || dy > r) return;
+        const int64_t a = std::max(run.x0, rect.centerX - r), b = std::min(run.x1, rect.centerX + r);
+        if (a > b) return;
+        const float* weights = stamp + (dy + r) * side() + (a - rect.centerX + r);
+        const size_t at = static_cast<size_t>(a - run.x0) * 4;
+        paint::coverRow(run.canvas + at, run.source + at, weights, static_cast<size_t>(b - a + 1));
+    }
+
+    void operator()(const DrawRect& rect, const paint::ColumnSpan& run) const
+    {
+        if (!stamp) {
+            for (int64_t y = run.yTop; y >= run.yBottom; --y) {
+                const size_t at = static_cast<size_t>(run.yTop - y) * run.stride;
+                paint::coverPixel(paint::Pixel(run.canvas + at, 4), paint::SourcePixel(run.source + at, 4),
+                                  weight(rect, run.x, y));
+            }
+            return;
+        }
+        const int64_t r = radius, dx = run.x - rect.centerX;
+        if (dx < -r || dx > r) return;
+        const int64_t top = std::min(run.yTop, rect.centerY + r),
+                      bottom = std::max(run.yBottom, rect.centerY - r);
+        if (bottom > top) return;
+        const float* weights = stamp + (top - rect.centerY + r) * side() + (dx + r);
+        const size_t at = static_cast<size_t>(run.yTop - top) * run.stride;
+        paint::coverColumn(run.canvas + at, run.source + at, run.stride, weights, -side(),
+                           static_cast<size_t>(top - bottom + 1));
+    }
+
+    float weight(const DrawRect& rect, int64_t x, int64_t y) const
+    {
+        return paint::coverWeight(radius, paint::coverDistance(x, y, rect.centerX, rect.centerY));
+    }
+};
+
+} // namespace
+
 const float* TeskDrawCoverManager::weightStamp(int32_t radius)
 {
     if (radius > kMaxStampRadius) return nullptr;
@@ -41,28 +100,7 @@ void TeskDrawCoverManager::drawCoverData()
         isChanged = false;
         return;
     }
-    const float* stamp = weightStamp(radius);
-    const int64_t r = radius, side = 2 * r + 1;
-    runPass([&](const DrawRect& rect, const paint::RowSpan& span) {
-        if (!stamp) {
-            for (int64_t x = span.x0; x <= span.x1; ++x) {
-                const float w =
-                    paint::coverWeight(radius, paint::coverDistance(x, span.y, rect.centerX, rect.centerY));
-                const size_t at = static_cast<size_t>(x - span.x0) * 4;
-                paint::coverPixel(paint::Pixel(span.canvas + at, 4), paint::SourcePixel(span.source + at, 4),
-                                  w);
-            }
-            return;
-        }
-        // Pixels more than R away along either axis weigh 0: their bytes stay as they are.
-        const int64_t dy = span.y - rect.centerY;
-        if (dy < -r || dy > r) return;
-        const int64_t a = std::max(span.x0, rect.centerX - r), b = std::min(span.x1, rect.centerX + r);
-        if (a > b) return;
-        const float* weights = stamp + (dy + r) * side + (a - rect.centerX + r);
-        const size_t at = static_cast<size_t>(a - span.x0) * 4;
-        paint::coverRow(span.canvas + at, span.source + at, weights, static_cast<size_t>(b - a + 1));
-    });
+    runPass(CoverPainter{radius, weightStamp(radius)});
 }
 
 void TeskDrawCoverManager::onDrawCoverImage(DrawRect rect, int32_t x, int32_t y)

@@ -65,7 +65,7 @@ bool TeskDrawImageManager::pixelOffset(int32_t x, int32_t y, size_t& offset) con
 {
     const DrawRect single{x, x, y, y, x, y, false};
     bool found = false;
-    paint::walkRect(paintTarget(), single, paint::DiscSpans(0), [&](const paint::RowSpan& span) {
+    paint::walkRect(paintTarget(), single, paint::DiscSpans(0), [&](const auto& span) {
         offset = static_cast<size_t>(span.canvas - getInitImage()->data());
         found = true;
     });

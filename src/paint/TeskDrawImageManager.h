@@ -56,12 +56,12 @@ protected:
     bool pixelOffset(int32_t x, int32_t y, size_t& offset) const;
     paint::PaintTarget paintTarget() const;
 
-    // The walk shared by the three passes: resets isChanged, hands every paintable row of every
-    // rectangle of drawingRects (in queue order) to `row`, and records whether a pixel was painted.
-    template <class RowFn> void runPass(RowFn&& row)
+    // The walk shared by the three passes: resets isChanged, hands every paintable run of every
+    // rectangle of drawingRects (in queue order) to `painter`, and records whether a pixel was painted.
+    template <class PaintFn> void runPass(PaintFn&& painter)
     {
         isChanged = false;
-        if (paint::walkPass(paintTarget(), drawingRects, getRadius(), row)) isChanged = true;
+        if (paint::walkPass(paintTarget(), drawingRects, getRadius(), painter)) isChanged = true;
     }
 
     engine::Image* InitImage = nullptr;

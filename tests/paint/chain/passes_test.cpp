@@ -259,7 +259,8 @@ TEST_F(PaintChain, SourceOfAnotherSizeIsNeverReadOutside)
             chain->setRadius(50);
             std::vector<uint8_t> expected(canvas->data(), canvas->data() + canvas->byteLength());
             const std::vector<uint8_t> src(source->data(), source->data() + source->byteLength());
-            const std::vector<DrawRect> rects = {box(-3, 10, -3, 10), disc(4, 4, 50)};
+            const std::vector<DrawRect> rects = {box(-3, 10, -3, 10), disc(4, 4, 50), box(1, 1, -3, 10),
+                                                 box(6, 6, 0, 9)};
             const bool changed = paintref::pass(type, expected, src, 8, 8, rects, 50);
             run(type, rects);
             EXPECT_EQ(std::vector<uint8_t>(canvas->data(), canvas->data() + canvas->byteLength()), expected)
@@ -432,7 +433,7 @@ struct Scene {
 std::vector<DrawRect> randomRects(std::mt19937& rng, int w, int h, int radius)
 {
     std::uniform_int_distribution<int> cx(-radius - 8, w + radius + 8), cy(-radius - 8, h + radius + 8);
-    std::uniform_int_distribution<int> kind(0, 5), small(0, 12);
+    std::uniform_int_distribution<int> kind(0, 6), small(0, 12);
     std::vector<DrawRect> rects;
     for (int i = 0; i < 40; ++i) {
         const int x = cx(rng), y = cy(rng);
@@ -450,6 +451,9 @@ std::vector<DrawRect> randomRects(std::mt19937& rng, int w, int h, int radius)
         case 4:
             rects.push_back(
                 {x, x + small(rng), y - small(rng), y + small(rng), x + small(rng) - 6, y, false});
+            break;
+        case 5:
+            rects.push_back({x, x, y - radius, y + radius, x, y, false});
             break;
         default:
             rects.push_back({x + small(rng), x, y, y - small(rng), x, y, small(rng) % 2 == 0});
