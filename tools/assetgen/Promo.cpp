@@ -218,23 +218,24 @@ void addMore(Pack& pack) {
 void moreGames(Pack& pack) {
     {
         // The face has a round window; the animated icon behind it shows through.
-        Canvas c(150, 160);
-        c.circle(75, 70, 66);
+        // The window is centred on the picture, where the code puts the icon.
+        Canvas c(150, 150);
+        c.circle(75, 72, 66);
         c.softShadow(0, 4, 5, hex(0x7A4A55, 0.35));
         c.fill(pal::gold);
-        c.circle(75, 70, 60);
-        c.fillLinear(0, 10, 0, 130, {{0, lighter(pal::rose, 0.3)}, {1, pal::deepRose}});
+        c.circle(75, 72, 60);
+        c.fillLinear(0, 12, 0, 132, {{0, lighter(pal::rose, 0.3)}, {1, pal::deepRose}});
         c.save();
         cairo_set_operator(c.cr(), CAIRO_OPERATOR_CLEAR);
-        c.circle(75, 66, 48);
+        c.circle(75, 75, 46);
         c.fill(pal::white);
         c.restore();
-        c.circle(75, 66, 48);
+        c.circle(75, 75, 46);
         c.stroke(pal::white, 4);
-        c.roundRect(8, 108, 134, 44, 22);
+        c.roundRect(10, 108, 130, 40, 20);
         c.fill(pal::teal, true);
         c.stroke(pal::white, 3);
-        c.label("更多游戏", 75, 130, 26, pal::white, 120, 2.5, pal::tealDark);
+        c.label("更多游戏", 75, 128, 24, pal::white, 116, 2.5, pal::tealDark);
         pack.picture("moregames/mainbtn_more_zh.png", c);
     }
     const Rgba hues[7] = {pal::rose, pal::gold, pal::teal, pal::lavender, hex(0xF9B46B), hex(0x9EDC9A), pal::sky};

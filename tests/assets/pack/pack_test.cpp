@@ -2,6 +2,8 @@
 // and particle file is well formed, and the layouts hold the nodes the game looks up.
 #include "engine/render/Image.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -629,6 +631,41 @@ TEST(AssetNails, SourcesMatchTheirCanvasAndStayInsideTheNailShape) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Decodes every sound the way the game's audio service will, and checks lengths: short effects,
+// a music loop long enough not to nag.
+TEST(AssetSounds, DecodeWithTheMixerAtSensibleLengths) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    Mix_Init(MIX_INIT_MP3);
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    const double bytesPerSecond = freq * channels * 2.0;
+    size_t total = 0;
+    for (const auto& [file, kind] : Pack::get().kinds) {
+        if (kind != "sound")
+            continue;
+        total += fs::file_size(kRoot / file);
+        Mix_Chunk* chunk = Mix_LoadWAV((kRoot / file).string().c_str());
+        ASSERT_TRUE(chunk) << file << ": " << Mix_GetError();
+        double seconds = chunk->alen / bytesPerSecond;
+        if (file == "sound/bg.mp3")
+            EXPECT_GT(seconds, 10.0) << file;
+        else
+            EXPECT_LT(seconds, 3.0) << file;
+        EXPECT_GT(seconds, 0.05) << file;
+        Mix_FreeChunk(chunk);
+    }
+    EXPECT_LT(total, 400u * 1024) << "the sounds should stay small";
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 } // namespace
