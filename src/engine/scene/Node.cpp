@@ -102,6 +102,8 @@ void Node::setLocalZOrder(int32_t z)
 void Node::detachChild(size_t index)
 {
     Ref<Node> child = children_[index];
+    if (child->detaching_) return; // removed again by its own exit handlers
+    child->detaching_ = true;
     if (child->running_) child->onExit();
     child->cleanup();
     // The exit handlers may have rearranged the children: find the child again, unless it is
@@ -112,6 +114,7 @@ void Node::detachChild(size_t index)
         children_.erase(it);
     }
     child->parent_ = nullptr;
+    child->detaching_ = false;
 }
 
 void Node::removeChild(Node* child)
@@ -125,7 +128,12 @@ void Node::removeChildByName(const std::string& name) { removeChild(childByName(
 
 void Node::removeAllChildren()
 {
-    while (!children_.empty()) detachChild(children_.size() - 1);
+    for (;;) {
+        // The last child not already on its way out (its exit handler may be what called us).
+        auto it = std::find_if(children_.rbegin(), children_.rend(), [](auto& c) { return !c->detaching_; });
+        if (it == children_.rend()) return;
+        detachChild(static_cast<size_t>(children_.rend() - it - 1));
+    }
 }
 
 void Node::removeFromParent()

@@ -158,6 +158,7 @@ private:
     bool running_ = false;
     bool paused_ = false;
     bool hasListeners_ = false;
+    bool detaching_ = false; // between the start of its removal and the end: a second removal is a no-op
 
     // Owned by the action manager's bookkeeping.
     std::vector<Ref<Action>> actions_;

@@ -304,6 +304,33 @@ TEST_F(NodeTest, FailedSetUpLeavesNothingBehind)
     step(3); // nothing of the dead view may run
 }
 
+TEST_F(NodeTest, ExitHandlerThatRemovesItsOwnNodeAgainIsHarmless)
+{
+    Node* layer = addNode();
+    ExitHook* raw = nullptr;
+    auto self = ExitHook::create([&] { raw->removeFromParent(); });
+    raw = self.get();
+    layer->addChild(self);
+    layer->removeChild(self);
+    EXPECT_EQ(self->exits, 1);
+    EXPECT_EQ(self->parent(), nullptr);
+    EXPECT_TRUE(layer->children().empty());
+}
+
+TEST_F(NodeTest, ExitHandlerThatEmptiesItsParentIsHarmless)
+{
+    Node* layer = addNode();
+    auto first = ExitHook::create(nullptr);
+    auto emptier = ExitHook::create([layer] { layer->removeAllChildren(); });
+    auto last = ExitHook::create(nullptr);
+    for (auto* n : {first.get(), emptier.get(), last.get()})
+        layer->addChild(n);
+    layer->removeChild(emptier);
+    EXPECT_TRUE(layer->children().empty());
+    for (auto* n : {first.get(), emptier.get(), last.get()})
+        EXPECT_EQ(n->exits, 1);
+}
+
 TEST_F(NodeTest, LayerAndSceneCoverTheWindow)
 {
     director().setWindowSize({640, 960});
