@@ -27,9 +27,10 @@ void wholeHandPictures(Pack& pack) {
         Rng rng(5);
         auto blot = [&](V2 d, double r) {
             double px = d.x, py = kHandsPictureH - d.y;
-            for (int i = 0; i < 7; ++i) {
-                c.circle(px + rng.range(-r, r) * 0.6, py + rng.range(-r, r) * 0.6, rng.range(r * 0.3, r * 0.6));
-                c.fill(hex(0x9C7F6A, 0.16));
+            for (int i = 0; i < 5; ++i) {
+                double bx = px + rng.range(-r, r) * 0.6, by = py + rng.range(-r, r) * 0.6, br = rng.range(r * 0.4, r * 0.8);
+                c.circle(bx, by, br);
+                c.fillRadial(bx, by, 0, br, {{0, hex(0x8C6A52, 0.32)}, {0.6, hex(0x9C7F6A, 0.18)}, {1, hex(0x9C7F6A, 0)}});
             }
             for (int i = 0; i < 6; ++i) {
                 c.circle(px + rng.range(-r, r), py + rng.range(-r, r), rng.range(2, 4));
@@ -180,7 +181,7 @@ void wholeHandLayout(Pack& pack) {
 struct Tip {
     double x, top, width, lean;
 };
-const Tip kTips[5] = {{112, 560, 112, -7}, {254, 650, 124, -3}, {396, 690, 128, 0}, {538, 650, 124, 3}, {650, 520, 140, 8}};
+const Tip kTips[5] = {{118, 560, 108, -4}, {256, 650, 120, -2}, {396, 690, 124, 0}, {536, 650, 120, 2}, {662, 530, 132, 6}};
 
 void closeUpPictures(Pack& pack) {
     Canvas c(768, 760);
