@@ -166,7 +166,9 @@ void InputDispatcher::dispatchTouch(Phase phase, int id, Vec2 location)
     if (phase == Phase::Began) {
         // The release of this finger was lost: end the old touch for its claimers first, so no
         // drag stays open for ever.
-        if (auto old = touches_.find(id); old != touches_.end()) dispatchTouch(Phase::Cancelled, id, old->second.location);
+        if (auto old = touches_.find(id); old != touches_.end()) {
+            dispatchTouch(Phase::Cancelled, id, old->second.location);
+        }
         Touch& t = touches_[id];
         t = Touch{id, location, location, location};
         Touch copy = t;
