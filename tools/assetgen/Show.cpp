@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace assetgen {
 
@@ -110,10 +111,31 @@ void addPeople(LNode& r, V2 a, V2 b, double s) {
 }
 
 void firstBackdrop(Pack& pack) {
+    {
+        // A velvet cushion with gold piping instead of the salon table.
+        Canvas c(768, 620);
+        cairo_t* cr = c.cr();
+        c.roundRect(20, 70, 728, 600, 70);
+        c.softShadow(0, -6, 12, hex(0x3F1A2E, 0.35));
+        c.fillLinear(0, 70, 0, 620, {{0, hex(0xB98BE0)}, {1, hex(0x7E56B0)}}, true);
+        c.stroke(pal::gold, 8);
+        c.roundRect(50, 100, 668, 560, 50);
+        c.save();
+        cairo_set_dash(cr, std::vector<double>{12, 10}.data(), 2, 0);
+        c.stroke(hex(0xFFE9A8, 0.8), 3);
+        c.restore();
+        for (int i = 0; i < 4; ++i) {
+            c.circle(150 + i * 156, 380, 8);
+            c.fill(pal::gold);
+        }
+        c.ellipse(384, 120, 300, 26);
+        c.fill(hex(0xFFFFFF, 0.18));
+        pack.picture("show/cushion.png", c);
+    }
     HandSet hands = handSet(kHandsOrigin, 1.0);
     Layout l = makeLayout();
     addPeople(l.root, {232, 812}, {536, 818}, 0.82);
-    l.root.add(sprite("table", "hand/table.png", 384, 0).anch(0.5, 0));
+    l.root.add(sprite("cushion", "show/cushion.png", 384, 0).anch(0.5, 0));
     l.root.add(sprite("shou", "hand/hands.png", 0, 0).anch(0, 0));
     l.root.add(nailPlaces(hands));
     addAccessoryPlaces(l.root, hands, false);
