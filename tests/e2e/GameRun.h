@@ -83,6 +83,9 @@ protected:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // In sanitizer builds the GL driver and the font library keep allocations until exit; only
+        // real memory errors should fail a run.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
         pid_t pid = 0;
         int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
