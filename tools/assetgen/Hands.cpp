@@ -36,10 +36,10 @@ V2 along(const Finger& f, double d) {
 
 V2 nailSize(const Finger& f) {
     if (f.thumb) {
-        double w = 0.74 * f.width;
+        double w = 0.78 * f.width;
         return {w, w * kThumbCanvasH / kThumbCanvasW};
     }
-    double w = 0.70 * f.width;
+    double w = 0.74 * f.width;
     return {w, w * kFingerCanvasH / kFingerCanvasW};
 }
 

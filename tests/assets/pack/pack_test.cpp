@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -640,6 +641,7 @@ namespace {
 // Decodes every sound the way the game's audio service will, and checks lengths: short effects,
 // a music loop long enough not to nag.
 TEST(AssetSounds, DecodeWithTheMixerAtSensibleLengths) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0); // no sound card needed; CTest sets it too
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     Mix_Init(MIX_INIT_MP3);
     ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
