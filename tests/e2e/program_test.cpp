@@ -84,3 +84,27 @@ TEST_F(Program, RelativeCaptureNamesFollowTheWorkingDirectory)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Program, SafeTopIsTheNotchTheGameKeepsClearOf)
+{
+    // The home screen lowers its support button by the top inset of the safe area.
+    fs::create_directories(dir / "agreed");
+    writeText(dir / "agreed" / "settings.json", "{\"yinsi_agree\": true}");
+    auto supportY = [&](const std::string& top) {
+        Outcome o = runProgram({"--headless", "--mute", "--data-dir", path("agreed"), "--pictures-dir",
+                                path("pictures"), "--safe-top", top, "--script", path("s.txt")});
+        EXPECT_EQ(o.status, 0) << o.output;
+        rapidjson::Document d = readDump("home.json");
+        const rapidjson::Value* button = byType(rootOf(d), "KeFuBtnView");
+        EXPECT_TRUE(button) << "no support button on the home screen";
+        return button ? (*button)["position"][1].GetFloat() : 0.0f;
+    };
+    writeText(dir / "s.txt", "wait 2.6\ndump " + path("home.json") + "\n");
+    float plain = supportY("0");
+    float notched = supportY("80");
+    EXPECT_FLOAT_EQ(plain - notched, 80);
+}
+
+} // namespace
