@@ -257,19 +257,23 @@ TEST_F(TouchTest, ListenersAddedDuringATouchServeFromTheNextTouch)
 
 TEST_F(TouchTest, ListenerRemovedDuringATouchIsNotServedAgain)
 {
-    Node* top = addNode();
-    Node* low = addNode();
-    low->setLocalZOrder(-1);
-    Ref<Node> keepLow = low;
-    auto t = onNode(top, "top", false);
-    onNode(low, "low", true);
-    t->onBegan = [&](const Touch&) {
-        journal.push_back("top began");
-        low->removeFromParent(); // its listener goes with it
-        return false;
-    };
-    tap();
-    EXPECT_EQ(take(), (Lines{"top began"}));
+    // The removed node either lives on elsewhere or is freed on the spot.
+    for (bool kept : {true, false}) {
+        Node* top = addNode();
+        Node* low = addNode();
+        low->setLocalZOrder(-1);
+        Ref<Node> keepLow = kept ? Ref<Node>(low) : nullptr;
+        auto t = onNode(top, "top", false);
+        onNode(low, "low", true);
+        t->onBegan = [&](const Touch&) {
+            journal.push_back("top began");
+            low->removeFromParent(); // its listener goes with it
+            return false;
+        };
+        tap();
+        EXPECT_EQ(take(), (Lines{"top began"})) << (kept ? "kept" : "freed");
+        scene->removeAllChildren();
+    }
 }
 
 TEST_F(TouchTest, ClaimerRemovedMidTouchGetsNoMorePhases)
