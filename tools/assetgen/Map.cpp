@@ -145,10 +145,12 @@ void backdrop(Pack& pack) {
     }
     // The winding path between the stations.
     cairo_new_path(cr);
-    cairo_move_to(cr, 384, 1060);
-    cairo_curve_to(cr, 60, 900, 80, 700, 300, 560);
-    cairo_curve_to(cr, 520, 420, 700, 560, 600, 760);
-    cairo_curve_to(cr, 500, 900, 120, 700, 200, 380);
+    // It runs past the stations in their order: hand care, polish, accessories, show.
+    cairo_move_to(cr, 120, 300);
+    cairo_curve_to(cr, 300, 330, 420, 430, 556, 440);
+    cairo_curve_to(cr, 700, 450, 400, 560, 214, 655);
+    cairo_curve_to(cr, 60, 740, 420, 760, 556, 780);
+    cairo_curve_to(cr, 660, 800, 520, 960, 384, 1060);
     c.stroke(hex(0xF7E3C6), 80, true);
     c.save();
     cairo_set_dash(cr, std::vector<double>{4, 30}.data(), 2, 0);

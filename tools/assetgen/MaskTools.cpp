@@ -132,13 +132,13 @@ void scissors(Pack& pack, Canvas* combined) {
         cairo_t* cr = c.cr();
         cairo_new_path(cr);
         cairo_move_to(cr, ox, oy);
-        cairo_curve_to(cr, ox + 30, oy + 40, ox + 60, oy + 80, ox + 78, oy + 112);
+        cairo_curve_to(cr, ox + 26, oy + 38, ox + 52, oy + 76, ox + 68, oy + 104);
         c.stroke(kSteelDark, 14);
         cairo_new_path(cr);
         cairo_move_to(cr, ox, oy);
-        cairo_curve_to(cr, ox + 30, oy + 40, ox + 60, oy + 80, ox + 78, oy + 112);
+        cairo_curve_to(cr, ox + 26, oy + 38, ox + 52, oy + 76, ox + 68, oy + 104);
         c.stroke(kSteel, 8);
-        c.circle(ox + 80, oy + 118, 14);
+        c.circle(ox + 70, oy + 110, 14);
         c.stroke(pal::rose, 8);
     };
     {
@@ -147,9 +147,9 @@ void scissors(Pack& pack, Canvas* combined) {
         pack.picture("3/_0031_2.png", c);
     }
     {
-        // Anchor (0.11, 0.78) is the hinge: 11 px from the left, 33 px from the top of 100 × 150.
-        Canvas c(100, 150);
-        blade(c, 11, 33);
+        // Anchor (0.11, 0.78) is the hinge: 12.1 px from the left, 37.4 px from the top of 110 × 170.
+        Canvas c(110, 170);
+        blade(c, 12.1, 37.4);
         pack.picture("3/_0031_1.png", c);
     }
     body(*combined);
@@ -163,14 +163,25 @@ void scissors(Pack& pack, Canvas* combined) {
 void clipper(Pack& pack, Canvas* combined) {
     const double px = 42.62, py = 200 - 122;
     auto body = [&](Canvas& c) {
-        c.roundRect(22, 4, 42, 190, 16);
+        cairo_t* cr = c.cr();
+        // Two steel jaws meeting in a curved cutting edge at the top, tapering to the hinge end.
+        cairo_new_path(cr);
+        cairo_move_to(cr, 12, 14);
+        cairo_curve_to(cr, 30, 2, 56, 2, 74, 14);
+        cairo_line_to(cr, 62, 182);
+        cairo_curve_to(cr, 60, 198, 26, 198, 24, 182);
+        cairo_close_path(cr);
         steel(c);
-        c.roundRect(26, 4, 34, 14, 4);
-        c.fill(hex(0x5F6E7B));
-        cairo_new_path(c.cr());
-        cairo_move_to(c.cr(), 43, 24);
-        cairo_line_to(c.cr(), 43, 180);
-        c.stroke(withAlpha(kSteelDark, 0.6), 2);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 14, 16);
+        cairo_curve_to(cr, 30, 8, 56, 8, 72, 16);
+        c.stroke(hex(0x5F6E7B), 3);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 43, 20);
+        cairo_line_to(cr, 43, 186);
+        c.stroke(withAlpha(kSteelDark, 0.7), 2);
+        c.circle(43, 176, 7);
+        c.fill(kSteelDark);
     };
     auto lever = [&](Canvas& c, double ox, double oy) {
         c.save();
