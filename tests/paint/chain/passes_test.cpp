@@ -1,5 +1,6 @@
 #include "paint/PixelRows.h"
 #include "paint/TeskDrawCopyManager.h"
+#include "paint/TeskDrawManager.h"
 #include "paint/chain/reference.h"
 #include "support/RenderFixture.h"
 
@@ -505,4 +506,52 @@ TEST_F(PaintChain, PassesMatchTheReferenceWalkByteForByte)
     }
 }
 
+// Finger strokes as the stroke engine queues them: random drags with gap filling, starting and
+// wandering off every edge of the canvas.
+TEST_F(PaintChain, RandomStrokesMatchTheReferenceWalkByteForByte)
+{
+    struct Case {
+        int w, h, radius;
+        unsigned seed;
+    };
+    const Case cases[] = {{256, 384, 50, 11u}, {256, 384, 50, 12u}, {90, 140, 20, 13u},
+                          {64, 64, 3, 14u},    {128, 96, 1, 15u},   {200, 120, 300, 16u}};
+    for (const Case& c : cases) {
+        std::mt19937 rng(c.seed);
+        canvas = Image::create(c.w, c.h);
+        source = Image::create(c.w, c.h);
+        Ref<engine::Sprite> sprite = engine::Sprite::create(engine::Texture::create(canvas.get()));
+        sprite->setAnchorPoint({0, 0});
+        std::uniform_real_distribution<float> startX(-20.0f, c.w + 20.0f), startY(-20.0f, c.h + 20.0f);
+        std::uniform_real_distribution<float> step(-14.0f, 14.0f);
+        for (DRAWTYPE type : {DRAW_COPY, DRAW_COVER, DRAW_CLEAR}) {
+            Ref<TeskDrawManager> stroke = engine::make<TeskDrawManager>();
+            stroke->drawSprite = sprite;
+            stroke->setRadius(c.radius);
+            stroke->setDrawType(type);
+            stroke->setIsAuto(true);
+            engine::Vec2 p{startX(rng), startY(rng)};
+            stroke->onDrawBegan(p);
+            for (int i = 0; i < 40; ++i) {
+                p = p + engine::Vec2{step(rng), step(rng)};
+                stroke->onDrawMoved(p);
+            }
+            const std::vector<DrawRect> rects = stroke->pendingRects;
+
+            std::vector<uint8_t> expected = randomBytes(rng, canvas->byteLength());
+            const std::vector<uint8_t> src = randomBytes(rng, source->byteLength());
+            std::memcpy(canvas->data(), expected.data(), expected.size());
+            std::memcpy(source->data(), src.data(), src.size());
+            chain->setInitImage(canvas.get());
+            chain->setDrawImage(source.get());
+            chain->setRadius(c.radius);
+            const bool changed = paintref::pass(type, expected, src, c.w, c.h, rects, c.radius);
+            run(type, rects);
+            ASSERT_EQ(chain->isChanged, changed) << "seed " << c.seed << " pass " << type;
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(canvas->data()[i], expected[i])
+                    << "seed " << c.seed << " pass " << type << " byte " << i;
+        }
+    }
+}
 } // namespace
