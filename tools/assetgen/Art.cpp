@@ -11,7 +11,8 @@ constexpr double kPi = 3.14159265358979323846;
 }
 
 void drawButton(Canvas& c, double x, double y, double w, double h, Rgba base, const std::string& text,
-                const std::string& sub, double textSize) {
+                const std::string& sub, double textSize)
+{
     double r = h * 0.5;
     c.roundRect(x, y + 4, w, h - 4, r);
     c.softShadow(0, 3, 5, hex(0x7A4A55, 0.35));
@@ -34,7 +35,8 @@ void drawButton(Canvas& c, double x, double y, double w, double h, Rgba base, co
 }
 
 void drawRoundButton(Canvas& c, double cx, double cy, double r, Rgba base,
-                     const std::function<void(Canvas&)>& icon) {
+                     const std::function<void(Canvas&)>& icon)
+{
     c.circle(cx, cy + 3, r);
     c.softShadow(0, 2, 4, hex(0x7A4A55, 0.35));
     c.fill(darker(base, 0.28));
@@ -52,7 +54,8 @@ void drawRoundButton(Canvas& c, double cx, double cy, double r, Rgba base,
     c.restore();
 }
 
-void drawPanel(Canvas& c, double x, double y, double w, double h, double radius, Rgba rim, Rgba body) {
+void drawPanel(Canvas& c, double x, double y, double w, double h, double radius, Rgba rim, Rgba body)
+{
     c.roundRect(x, y, w, h, radius);
     c.softShadow(0, 6, 10, hex(0x7A4A55, 0.3));
     c.fill(rim);
@@ -66,7 +69,8 @@ void drawPanel(Canvas& c, double x, double y, double w, double h, double radius,
 }
 
 void drawRibbon(Canvas& c, double cx, double cy, double w, double h, Rgba color, const std::string& text,
-                double textSize) {
+                double textSize)
+{
     cairo_t* cr = c.cr();
     // Tails.
     for (int side : {-1, 1}) {
@@ -91,7 +95,8 @@ void drawRibbon(Canvas& c, double cx, double cy, double w, double h, Rgba color,
     c.label(text, cx, cy, textSize, pal::white, w - 40, textSize * 0.1, darker(color, 0.45));
 }
 
-void drawFrame(Canvas& c, double size, Rgba rim) {
+void drawFrame(Canvas& c, double size, Rgba rim)
+{
     double r = size * 0.2, t = size * 0.07;
     c.roundRect(1, 1, size - 2, size - 2, r);
     cairo_set_fill_rule(c.cr(), CAIRO_FILL_RULE_EVEN_ODD);
@@ -108,7 +113,8 @@ void drawFrame(Canvas& c, double size, Rgba rim) {
     c.stroke(withAlpha(pal::white, 0.6), 2);
 }
 
-void drawSparkles(Canvas& c, int count, unsigned seed, Rgba color, double minR, double maxR) {
+void drawSparkles(Canvas& c, int count, unsigned seed, Rgba color, double minR, double maxR)
+{
     Rng rng(seed);
     for (int i = 0; i < count; ++i) {
         double x = rng.range(0, c.width()), y = rng.range(0, c.height()), r = rng.range(minR, maxR);
@@ -119,19 +125,22 @@ void drawSparkles(Canvas& c, int count, unsigned seed, Rgba color, double minR, 
 
 namespace {
 
-void bottle(Canvas& c, double x, double y, double s, Rgba color) {
+void bottle(Canvas& c, double x, double y, double s, Rgba color)
+{
     c.roundRect(x - 11 * s, y - 30 * s, 22 * s, 30 * s, 7 * s);
-    c.fillLinear(x - 11 * s, 0, x + 11 * s, 0, {{0, lighter(color, 0.3)}, {0.5, color}, {1, darker(color, 0.2)}});
+    c.fillLinear(x - 11 * s, 0, x + 11 * s, 0,
+                 {{0, lighter(color, 0.3)}, {0.5, color}, {1, darker(color, 0.2)}});
     c.roundRect(x - 5 * s, y - 46 * s, 10 * s, 17 * s, 3 * s);
     c.fill(hex(0x5C4650));
     c.roundRect(x - 7 * s, y - 26 * s, 4 * s, 18 * s, 2 * s);
     c.fill(withAlpha(pal::white, 0.5));
 }
 
-void shelf(Canvas& c, double x, double y, double w, unsigned seed) {
+void shelf(Canvas& c, double x, double y, double w, unsigned seed)
+{
     Rng rng(seed);
-    const Rgba colors[] = {pal::rose, pal::teal, pal::gold, pal::lavender, hex(0xE0577A), hex(0x8FD3C9),
-                           hex(0xF29E6D), pal::deepRose};
+    const Rgba colors[] = {pal::rose,     pal::teal,     pal::gold,     pal::lavender,
+                           hex(0xE0577A), hex(0x8FD3C9), hex(0xF29E6D), pal::deepRose};
     int n = static_cast<int>(w / 34);
     for (int i = 0; i < n; ++i)
         bottle(c, x + 20 + i * 34, y, rng.range(0.85, 1.1), colors[static_cast<int>(rng.next() * 8) % 8]);
@@ -141,7 +150,8 @@ void shelf(Canvas& c, double x, double y, double w, unsigned seed) {
     c.fill(hex(0xB9826F));
 }
 
-void plant(Canvas& c, double x, double y, double s) {
+void plant(Canvas& c, double x, double y, double s)
+{
     for (int i = 0; i < 7; ++i) {
         double a = -80 + i * 27;
         c.save();
@@ -157,7 +167,8 @@ void plant(Canvas& c, double x, double y, double s) {
 
 } // namespace
 
-void drawSalonBackdrop(Canvas& c, int variant) {
+void drawSalonBackdrop(Canvas& c, int variant)
+{
     const Rgba wallTop[] = {hex(0xFFE9EF), hex(0xE6F7F4), hex(0xFFE6EE), hex(0xEFE6FA)};
     const Rgba wallLow[] = {hex(0xFAD0DC), hex(0xC9EDE7), hex(0xF9CDDB), hex(0xDCCDF2)};
     const Rgba stripe[] = {hex(0xFFFFFF, 0.35), hex(0xFFFFFF, 0.4), hex(0xFFFFFF, 0.3), hex(0xFFFFFF, 0.35)};
@@ -193,7 +204,8 @@ void drawSalonBackdrop(Canvas& c, int variant) {
     c.fill(v == 1 ? pal::tealDark : pal::teal);
     arch(14);
     c.fillLinear(0, wy - wh / 2, 0, wy + wh / 2, {{0, hex(0x9FDAF5)}, {1, hex(0xE8F8FF)}});
-    for (auto [cx, cy, r] : {std::tuple{wx - 60, wy - 40.0, 34.0}, {wx + 50, wy + 30, 28}, {wx - 10, wy + 90, 22}}) {
+    for (auto [cx, cy, r] :
+         {std::tuple{wx - 60, wy - 40.0, 34.0}, {wx + 50, wy + 30, 28}, {wx - 10, wy + 90, 22}}) {
         c.circle(cx, cy, r);
         c.fill(withAlpha(pal::white, 0.9));
         c.circle(cx + r * 0.8, cy + 6, r * 0.75);
@@ -239,7 +251,8 @@ void drawSalonBackdrop(Canvas& c, int variant) {
 
 namespace {
 
-void hairBack(Canvas& c, const Look& look) {
+void hairBack(Canvas& c, const Look& look)
+{
     cairo_t* cr = c.cr();
     if (look.style == 0) {
         cairo_new_path(cr);
@@ -263,7 +276,8 @@ void hairBack(Canvas& c, const Look& look) {
     c.fill(look.hair);
 }
 
-void hairFront(Canvas& c, const Look& look) {
+void hairFront(Canvas& c, const Look& look)
+{
     cairo_t* cr = c.cr();
     cairo_new_path(cr);
     cairo_move_to(cr, 110, 220);
@@ -308,12 +322,14 @@ void hairFront(Canvas& c, const Look& look) {
 
 } // namespace
 
-void drawEyesOpen(Canvas& c, double cx, double cy, double s) {
+void drawEyesOpen(Canvas& c, double cx, double cy, double s)
+{
     cairo_t* cr = c.cr();
     for (int side : {-1, 1}) {
         double ex = cx + side * kEyeDX * s, ey = cy;
         c.ellipse(ex, ey + 2 * s, 16 * s, 21 * s);
-        c.fillLinear(0, ey - 20 * s, 0, ey + 22 * s, {{0, hex(0x3B2230)}, {0.6, hex(0x6E3B57)}, {1, hex(0xB0678C)}});
+        c.fillLinear(0, ey - 20 * s, 0, ey + 22 * s,
+                     {{0, hex(0x3B2230)}, {0.6, hex(0x6E3B57)}, {1, hex(0xB0678C)}});
         c.circle(ex + 5 * s, ey - 6 * s, 6 * s);
         c.fill(pal::white);
         c.circle(ex - 6 * s, ey + 9 * s, 3 * s);
@@ -329,7 +345,8 @@ void drawEyesOpen(Canvas& c, double cx, double cy, double s) {
     }
 }
 
-void drawEyesClosed(Canvas& c, double cx, double cy, double s) {
+void drawEyesClosed(Canvas& c, double cx, double cy, double s)
+{
     cairo_t* cr = c.cr();
     for (int side : {-1, 1}) {
         double ex = cx + side * kEyeDX * s, ey = cy;
@@ -351,7 +368,8 @@ void drawEyesClosed(Canvas& c, double cx, double cy, double s) {
 
 V2 eyesAt(double x, double y, double s) { return {x, y + (kClientH / 2.0 - kEyeY) * s}; }
 
-void drawClient(Canvas& c, double ox, double oy, double s, const Look& look) {
+void drawClient(Canvas& c, double ox, double oy, double s, const Look& look)
+{
     cairo_t* cr = c.cr();
     c.save();
     c.translate(ox, oy);
@@ -393,7 +411,8 @@ void drawClient(Canvas& c, double ox, double oy, double s, const Look& look) {
     for (int side : {-1, 1}) {
         cairo_new_path(cr);
         cairo_move_to(cr, 210 + side * 30, kEyeY - 36);
-        cairo_curve_to(cr, 210 + side * 40, kEyeY - 44, 210 + side * 56, kEyeY - 44, 210 + side * 64, kEyeY - 38);
+        cairo_curve_to(cr, 210 + side * 40, kEyeY - 44, 210 + side * 56, kEyeY - 44, 210 + side * 64,
+                       kEyeY - 38);
         c.stroke(darker(look.hair, 0.1), 4);
         c.ellipse(210 + side * 62, 252, 20, 12);
         c.fill(hex(0xF59AB0, 0.55));

@@ -39,8 +39,8 @@ void drawButton(Canvas& c, double x, double y, double w, double h, Rgba base, co
 void drawRoundButton(Canvas& c, double cx, double cy, double r, Rgba base,
                      const std::function<void(Canvas&)>& icon);
 // A cream card with a soft shadow and a pink rim.
-void drawPanel(Canvas& c, double x, double y, double w, double h, double radius = 36,
-               Rgba rim = pal::rose, Rgba body = pal::cream);
+void drawPanel(Canvas& c, double x, double y, double w, double h, double radius = 36, Rgba rim = pal::rose,
+               Rgba body = pal::cream);
 // A title ribbon across (cx, cy).
 void drawRibbon(Canvas& c, double cx, double cy, double w, double h, Rgba color, const std::string& text,
                 double textSize);
@@ -70,7 +70,8 @@ V2 eyesAt(double x, double y, double s);
 class Rng {
 public:
     explicit Rng(unsigned seed) : s_(seed * 2654435761u + 1) {}
-    double next() {
+    double next()
+    {
         s_ = s_ * 1664525u + 1013904223u;
         return ((s_ >> 8) & 0xffffff) / 16777216.0;
     }

@@ -12,16 +12,19 @@ const char* const kFont = "WenQuanYi Micro Hei";
 
 void setSource(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
-void addStops(cairo_pattern_t* p, const std::vector<Stop>& stops) {
+void addStops(cairo_pattern_t* p, const std::vector<Stop>& stops)
+{
     for (const Stop& s : stops)
         cairo_pattern_add_color_stop_rgba(p, s.at, s.color.r, s.color.g, s.color.b, s.color.a);
 }
 } // namespace
 
-Rgba hex(unsigned rgb, double alpha) {
+Rgba hex(unsigned rgb, double alpha)
+{
     return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha};
 }
-Rgba mix(Rgba a, Rgba b, double t) {
+Rgba mix(Rgba a, Rgba b, double t)
+{
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 Rgba lighter(Rgba c, double t) { return mix(c, {1, 1, 1, c.a}, t); }
@@ -30,7 +33,8 @@ Rgba withAlpha(Rgba c, double alpha) { return {c.r, c.g, c.b, alpha}; }
 
 Canvas::Canvas(int width, int height)
     : w_(width), h_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-      cr_(cairo_create(surface_)) {
+      cr_(cairo_create(surface_))
+{
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_BEST);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
@@ -44,12 +48,14 @@ Canvas::Canvas(int width, int height)
     cairo_font_options_destroy(fo);
 }
 
-Canvas::~Canvas() {
+Canvas::~Canvas()
+{
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
 }
 
-void Canvas::roundRect(double x, double y, double w, double h, double r) {
+void Canvas::roundRect(double x, double y, double w, double h, double r)
+{
     r = std::min({r, w * 0.5, h * 0.5});
     cairo_new_path(cr_);
     cairo_new_sub_path(cr_);
@@ -60,13 +66,15 @@ void Canvas::roundRect(double x, double y, double w, double h, double r) {
     cairo_close_path(cr_);
 }
 
-void Canvas::circle(double cx, double cy, double r) {
+void Canvas::circle(double cx, double cy, double r)
+{
     cairo_new_path(cr_);
     cairo_arc(cr_, cx, cy, r, 0, 2 * kPi);
     cairo_close_path(cr_);
 }
 
-void Canvas::ellipse(double cx, double cy, double rx, double ry) {
+void Canvas::ellipse(double cx, double cy, double rx, double ry)
+{
     cairo_new_path(cr_);
     cairo_save(cr_);
     cairo_translate(cr_, cx, cy);
@@ -76,7 +84,8 @@ void Canvas::ellipse(double cx, double cy, double rx, double ry) {
     cairo_close_path(cr_);
 }
 
-void Canvas::star(double cx, double cy, double outer, double inner, int points, double turnDeg) {
+void Canvas::star(double cx, double cy, double outer, double inner, int points, double turnDeg)
+{
     cairo_new_path(cr_);
     for (int i = 0; i < points * 2; ++i) {
         double r = (i % 2 == 0) ? outer : inner;
@@ -90,7 +99,8 @@ void Canvas::star(double cx, double cy, double outer, double inner, int points, 
     cairo_close_path(cr_);
 }
 
-void Canvas::heart(double cx, double cy, double s) {
+void Canvas::heart(double cx, double cy, double s)
+{
     cairo_new_path(cr_);
     cairo_move_to(cr_, cx, cy + s * 0.45);
     cairo_curve_to(cr_, cx - s * 0.9, cy - s * 0.1, cx - s * 0.45, cy - s * 0.75, cx, cy - s * 0.3);
@@ -98,7 +108,8 @@ void Canvas::heart(double cx, double cy, double s) {
     cairo_close_path(cr_);
 }
 
-void Canvas::capsule(double x0, double y0, double x1, double y1, double radius) {
+void Canvas::capsule(double x0, double y0, double x1, double y1, double radius)
+{
     double a = std::atan2(y1 - y0, x1 - x0);
     cairo_new_path(cr_);
     cairo_arc(cr_, x1, y1, radius, a - kPi / 2, a + kPi / 2);
@@ -106,13 +117,15 @@ void Canvas::capsule(double x0, double y0, double x1, double y1, double radius) 
     cairo_close_path(cr_);
 }
 
-void Canvas::fill(Rgba c, bool keepPath) {
+void Canvas::fill(Rgba c, bool keepPath)
+{
     setSource(cr_, c);
     keepPath ? cairo_fill_preserve(cr_) : cairo_fill(cr_);
 }
 
 void Canvas::fillLinear(double x0, double y0, double x1, double y1, const std::vector<Stop>& stops,
-                        bool keepPath) {
+                        bool keepPath)
+{
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
     addStops(p, stops);
     cairo_set_source(cr_, p);
@@ -121,7 +134,8 @@ void Canvas::fillLinear(double x0, double y0, double x1, double y1, const std::v
 }
 
 void Canvas::fillRadial(double cx, double cy, double r0, double r1, const std::vector<Stop>& stops,
-                        bool keepPath) {
+                        bool keepPath)
+{
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, r0, cx, cy, r1);
     addStops(p, stops);
     cairo_set_source(cr_, p);
@@ -129,18 +143,21 @@ void Canvas::fillRadial(double cx, double cy, double r0, double r1, const std::v
     cairo_pattern_destroy(p);
 }
 
-void Canvas::stroke(Rgba c, double width, bool keepPath) {
+void Canvas::stroke(Rgba c, double width, bool keepPath)
+{
     setSource(cr_, c);
     cairo_set_line_width(cr_, width);
     keepPath ? cairo_stroke_preserve(cr_) : cairo_stroke(cr_);
 }
 
-void Canvas::paint(Rgba c) {
+void Canvas::paint(Rgba c)
+{
     setSource(cr_, c);
     cairo_paint(cr_);
 }
 
-void Canvas::softShadow(double dx, double dy, double spread, Rgba c) {
+void Canvas::softShadow(double dx, double dy, double spread, Rgba c)
+{
     cairo_path_t* path = cairo_copy_path(cr_);
     cairo_save(cr_);
     cairo_translate(cr_, dx, dy);
@@ -159,7 +176,8 @@ void Canvas::softShadow(double dx, double dy, double spread, Rgba c) {
     cairo_path_destroy(path);
 }
 
-double Canvas::textWidth(const std::string& s, double size) {
+double Canvas::textWidth(const std::string& s, double size)
+{
     cairo_set_font_size(cr_, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr_, s.c_str(), &e);
@@ -167,7 +185,8 @@ double Canvas::textWidth(const std::string& s, double size) {
 }
 
 void Canvas::text(const std::string& s, double x, double y, double size, Rgba fillColor, Align align,
-                  double outline, Rgba outlineColor) {
+                  double outline, Rgba outlineColor)
+{
     cairo_set_font_size(cr_, size);
     double w = textWidth(s, size);
     double x0 = align == Align::Left ? x : align == Align::Center ? x - w / 2 : x - w;
@@ -183,12 +202,12 @@ void Canvas::text(const std::string& s, double x, double y, double size, Rgba fi
     cairo_fill(cr_);
 }
 
-void Canvas::label(const std::string& s, double cx, double cy, double size, Rgba fillColor,
-                   double maxWidth, double outline, Rgba outlineColor) {
+void Canvas::label(const std::string& s, double cx, double cy, double size, Rgba fillColor, double maxWidth,
+                   double outline, Rgba outlineColor)
+{
     if (maxWidth > 0) {
         double w = textWidth(s, size);
-        if (w > maxWidth)
-            size *= maxWidth / w;
+        if (w > maxWidth) size *= maxWidth / w;
     }
     cairo_set_font_size(cr_, size);
     cairo_font_extents_t fe;
@@ -199,7 +218,8 @@ void Canvas::label(const std::string& s, double cx, double cy, double size, Rgba
 
 void Canvas::rotate(double degrees) { cairo_rotate(cr_, degrees * kPi / 180); }
 
-std::vector<unsigned char> Canvas::rgba() const {
+std::vector<unsigned char> Canvas::rgba() const
+{
     cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     int stride = cairo_image_surface_get_stride(surface_);

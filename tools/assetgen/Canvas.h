@@ -66,8 +66,8 @@ public:
     // Width of a text at a size.
     double textWidth(const std::string& s, double size);
     // Text centred on (cx, cy) vertically and horizontally, shrunk to fit maxWidth.
-    void label(const std::string& s, double cx, double cy, double size, Rgba fillColor,
-               double maxWidth = 0, double outline = 0, Rgba outlineColor = {});
+    void label(const std::string& s, double cx, double cy, double size, Rgba fillColor, double maxWidth = 0,
+               double outline = 0, Rgba outlineColor = {});
 
     void save() { cairo_save(cr_); }
     void restore() { cairo_restore(cr_); }

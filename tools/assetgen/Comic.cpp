@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kPanelW = 340, kPanelH = 420;
 
-void speech(Canvas& c, const std::string& zh, const std::string& en) {
+void speech(Canvas& c, const std::string& zh, const std::string& en)
+{
     cairo_t* cr = c.cr();
     c.roundRect(16, 318, kPanelW - 32, 86, 24);
     c.fill(pal::white, true);
@@ -28,7 +29,8 @@ void speech(Canvas& c, const std::string& zh, const std::string& en) {
 }
 
 void frame(Canvas& c, Rgba sky, const std::function<void(Canvas&)>& scene, const std::string& zh,
-           const std::string& en) {
+           const std::string& en)
+{
     c.roundRect(6, 6, kPanelW - 12, kPanelH - 12, 22);
     c.softShadow(0, 5, 8, hex(0x7A4A55, 0.35));
     c.fill(pal::white);
@@ -42,7 +44,8 @@ void frame(Canvas& c, Rgba sky, const std::function<void(Canvas&)>& scene, const
     speech(c, zh, en);
 }
 
-void hand(Canvas& c, double x, double y, double s, bool dirty) {
+void hand(Canvas& c, double x, double y, double s, bool dirty)
+{
     c.save();
     c.translate(x, y);
     c.scale(s, s);
@@ -73,65 +76,83 @@ void hand(Canvas& c, double x, double y, double s, bool dirty) {
     c.restore();
 }
 
-void panels(Pack& pack) {
+void panels(Pack& pack)
+{
     const Look client{hex(0x8A5A44), pal::teal, pal::rose, 0};
     {
         Canvas c(kPanelW, kPanelH);
-        frame(c, hex(0xC9D6E8), [&](Canvas& cc) {
-            drawClient(cc, 60, 40, 0.55, client);
-            cc.ellipse(250, 120, 8, 14);
-            cc.fill(hex(0x8CCBF0));
-            hand(cc, 240, 250, 0.8, true);
-        }, "我的手好粗糙…", "My hands are a mess…");
+        frame(
+            c, hex(0xC9D6E8),
+            [&](Canvas& cc) {
+                drawClient(cc, 60, 40, 0.55, client);
+                cc.ellipse(250, 120, 8, 14);
+                cc.fill(hex(0x8CCBF0));
+                hand(cc, 240, 250, 0.8, true);
+            },
+            "我的手好粗糙…", "My hands are a mess…");
         pack.picture("manhua/1.png", c);
     }
     {
         Canvas c(kPanelW, kPanelH);
-        frame(c, pal::sky, [&](Canvas& cc) {
-            cc.roundRect(50, 110, 240, 200, 12);
-            cc.fill(pal::cream, true);
-            cc.stroke(pal::rose, 4);
-            for (int i = 0; i < 6; ++i) {
-                cairo_rectangle(cc.cr(), 40 + i * 43, 80, 43, 50);
-                cc.fill(i % 2 ? pal::white : pal::rose);
-            }
-            cc.roundRect(130, 200, 80, 110, 8);
-            cc.fill(pal::teal);
-            cc.roundRect(70, 140, 200, 44, 20);
-            cc.fill(pal::rose);
-            cc.label("闪闪美甲屋", 170, 162, 26, pal::white);
-            drawSparkles(cc, 12, 4, pal::white, 4, 9);
-        }, "去美甲屋吧！", "Off to the nail salon!");
+        frame(
+            c, pal::sky,
+            [&](Canvas& cc) {
+                cc.roundRect(50, 110, 240, 200, 12);
+                cc.fill(pal::cream, true);
+                cc.stroke(pal::rose, 4);
+                for (int i = 0; i < 6; ++i) {
+                    cairo_rectangle(cc.cr(), 40 + i * 43, 80, 43, 50);
+                    cc.fill(i % 2 ? pal::white : pal::rose);
+                }
+                cc.roundRect(130, 200, 80, 110, 8);
+                cc.fill(pal::teal);
+                cc.roundRect(70, 140, 200, 44, 20);
+                cc.fill(pal::rose);
+                cc.label("闪闪美甲屋", 170, 162, 26, pal::white);
+                drawSparkles(cc, 12, 4, pal::white, 4, 9);
+            },
+            "去美甲屋吧！", "Off to the nail salon!");
         pack.picture("manhua/2.png", c);
     }
     {
         Canvas c(kPanelW, kPanelH);
-        frame(c, pal::mint, [&](Canvas& cc) {
-            hand(cc, 170, 220, 1.2, false);
-            for (auto [x, y, r] : {std::tuple{90.0, 120.0, 22.0}, {250, 140, 18}, {120, 260, 14}, {260, 250, 20}, {200, 90, 12}}) {
-                cc.circle(x, y, r);
-                cc.fill(hex(0xFFFFFF, 0.85), true);
-                cc.stroke(hex(0xA9D8EE), 2);
-            }
-        }, "洗手、护理、涂指甲", "Wash, care and polish");
+        frame(
+            c, pal::mint,
+            [&](Canvas& cc) {
+                hand(cc, 170, 220, 1.2, false);
+                for (auto [x, y, r] : {std::tuple{90.0, 120.0, 22.0},
+                                       {250, 140, 18},
+                                       {120, 260, 14},
+                                       {260, 250, 20},
+                                       {200, 90, 12}}) {
+                    cc.circle(x, y, r);
+                    cc.fill(hex(0xFFFFFF, 0.85), true);
+                    cc.stroke(hex(0xA9D8EE), 2);
+                }
+            },
+            "洗手、护理、涂指甲", "Wash, care and polish");
         pack.picture("manhua/3.png", c);
     }
     {
         Canvas c(kPanelW, kPanelH);
-        frame(c, pal::blush, [&](Canvas& cc) {
-            drawSparkles(cc, 24, 6, pal::gold, 5, 12);
-            drawClient(cc, 40, 30, 0.55, client);
-            hand(cc, 250, 230, 0.8, false);
-            cc.heart(270, 70, 40);
-            cc.fill(pal::rose);
-        }, "好漂亮呀！", "So pretty!");
+        frame(
+            c, pal::blush,
+            [&](Canvas& cc) {
+                drawSparkles(cc, 24, 6, pal::gold, 5, 12);
+                drawClient(cc, 40, 30, 0.55, client);
+                hand(cc, 250, 230, 0.8, false);
+                cc.heart(270, 70, 40);
+                cc.fill(pal::rose);
+            },
+            "好漂亮呀！", "So pretty!");
         pack.picture("manhua/4.png", c);
     }
 }
 
 } // namespace
 
-void makeComic(Pack& pack) {
+void makeComic(Pack& pack)
+{
     {
         Canvas c(768, 1024);
         cairo_rectangle(c.cr(), 0, 0, 768, 1024);
@@ -151,7 +172,8 @@ void makeComic(Pack& pack) {
     Layout l = makeLayout();
     const V2 at[4] = {{200, 745}, {568, 745}, {200, 300}, {568, 300}};
     for (int i = 0; i < 4; ++i)
-        l.root.add(sprite("manhua" + std::to_string(i + 1), "manhua/" + std::to_string(i + 1) + ".png", at[i].x, at[i].y));
+        l.root.add(sprite("manhua" + std::to_string(i + 1), "manhua/" + std::to_string(i + 1) + ".png",
+                          at[i].x, at[i].y));
     l.root.add(label("tip", "点击屏幕继续  Tap to continue", 28, 384, 48, 201, 76, 124));
     pack.layout("manhua.csb", l);
 }

@@ -14,7 +14,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void iconStroke(Canvas& c, Rgba ink) {
+void iconStroke(Canvas& c, Rgba ink)
+{
     cairo_set_line_width(c.cr(), 0.16);
     cairo_set_source_rgba(c.cr(), ink.r, ink.g, ink.b, ink.a);
     cairo_stroke_preserve(c.cr());
@@ -22,7 +23,8 @@ void iconStroke(Canvas& c, Rgba ink) {
     cairo_fill(c.cr());
 }
 
-void gear(Canvas& c, Rgba ink) {
+void gear(Canvas& c, Rgba ink)
+{
     cairo_t* cr = c.cr();
     cairo_new_path(cr);
     for (int i = 0; i < 16; ++i) {
@@ -35,7 +37,8 @@ void gear(Canvas& c, Rgba ink) {
     c.fill(ink);
 }
 
-void house(Canvas& c, Rgba ink) {
+void house(Canvas& c, Rgba ink)
+{
     cairo_t* cr = c.cr();
     cairo_new_path(cr);
     cairo_move_to(cr, 0, -0.95);
@@ -51,7 +54,8 @@ void house(Canvas& c, Rgba ink) {
     c.fill(ink);
 }
 
-void noteIcon(Canvas& c, Rgba ink) {
+void noteIcon(Canvas& c, Rgba ink)
+{
     cairo_t* cr = c.cr();
     c.ellipse(-0.38, 0.55, 0.3, 0.24);
     iconStroke(c, ink);
@@ -71,7 +75,8 @@ void noteIcon(Canvas& c, Rgba ink) {
     c.stroke(pal::white, 0.16);
 }
 
-void camera(Canvas& c, Rgba ink) {
+void camera(Canvas& c, Rgba ink)
+{
     c.roundRect(-1.0, -0.55, 2.0, 1.4, 0.25);
     iconStroke(c, ink);
     c.roundRect(-0.4, -0.85, 0.8, 0.4, 0.12);
@@ -82,12 +87,14 @@ void camera(Canvas& c, Rgba ink) {
     c.fill(pal::white);
 }
 
-void starIcon(Canvas& c, Rgba ink) {
+void starIcon(Canvas& c, Rgba ink)
+{
     c.star(0, 0.05, 1.0, 0.45, 5);
     iconStroke(c, ink);
 }
 
-void mapIcon(Canvas& c, Rgba ink) {
+void mapIcon(Canvas& c, Rgba ink)
+{
     cairo_t* cr = c.cr();
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 0.95);
@@ -100,7 +107,8 @@ void mapIcon(Canvas& c, Rgba ink) {
     c.fill(ink);
 }
 
-void arrow(Canvas& c, Rgba ink) {
+void arrow(Canvas& c, Rgba ink)
+{
     cairo_t* cr = c.cr();
     cairo_new_path(cr);
     cairo_move_to(cr, -0.85, -0.3);
@@ -114,7 +122,8 @@ void arrow(Canvas& c, Rgba ink) {
     iconStroke(c, ink);
 }
 
-void barButtons(Pack& pack) {
+void barButtons(Pack& pack)
+{
     struct B {
         const char* name;
         Rgba base;
@@ -157,7 +166,8 @@ void barButtons(Pack& pack) {
 
 // A cartoon glove hand. Drawn pointing up with the fingertip at (0, 0) in a unit where the
 // finger is 1 long; callers rotate it.
-void gloveHand(Canvas& c, double s, bool pressed) {
+void gloveHand(Canvas& c, double s, bool pressed)
+{
     cairo_t* cr = c.cr();
     Rgba ink = hex(0x5B3B47);
     auto part = [&](const std::function<void()>& path) {
@@ -185,7 +195,8 @@ void gloveHand(Canvas& c, double s, bool pressed) {
     c.stroke(withAlpha(pal::rose, 0.8), 4);
 }
 
-void hintHands(Pack& pack) {
+void hintHands(Pack& pack)
+{
     {
         // Drag hint: fingertip at the bottom edge, 35 % from the left.
         Canvas c(130, 160);
@@ -213,7 +224,8 @@ void hintHands(Pack& pack) {
     }
 }
 
-void stars(Pack& pack) {
+void stars(Pack& pack)
+{
     Canvas c(64, 64);
     c.circle(32, 32, 30);
     c.fillRadial(32, 32, 0, 30, {{0, hex(0xFFF6C8, 0.9)}, {1, hex(0xFFE07A, 0)}});
@@ -224,7 +236,8 @@ void stars(Pack& pack) {
     pack.picture("common/xingxing.png", c);
 }
 
-void balloons(Pack& pack) {
+void balloons(Pack& pack)
+{
     const Rgba colors[4] = {pal::rose, pal::teal, pal::gold, pal::lavender};
     for (int i = 0; i < 4; ++i) {
         Canvas c(120, 210);
@@ -240,7 +253,8 @@ void balloons(Pack& pack) {
         cairo_curve_to(cr, 80, 2, 106, 14, 112, 56);
         cairo_curve_to(cr, 116, 70, 110, 120, 60, 150);
         cairo_close_path(cr);
-        c.fillRadial(44, 44, 4, 110, {{0, lighter(colors[i], 0.5)}, {0.5, colors[i]}, {1, darker(colors[i], 0.2)}}, true);
+        c.fillRadial(44, 44, 4, 110,
+                     {{0, lighter(colors[i], 0.5)}, {0.5, colors[i]}, {1, darker(colors[i], 0.2)}}, true);
         c.stroke(darker(colors[i], 0.3), 2.5);
         cairo_new_path(cr);
         cairo_move_to(cr, 52, 150);
@@ -262,7 +276,8 @@ void balloons(Pack& pack) {
     }
 }
 
-void placeholders(Pack& pack) {
+void placeholders(Pack& pack)
+{
     {
         Canvas c(10, 10);
         c.paint(hex(0x000000));
@@ -295,8 +310,10 @@ void placeholders(Pack& pack) {
     }
 }
 
-void characters(Pack& pack) {
-    const Look looks[2] = {{hex(0x8A5A44), pal::teal, pal::rose, 0}, {hex(0x3E2B35), pal::lavender, pal::gold, 1}};
+void characters(Pack& pack)
+{
+    const Look looks[2] = {{hex(0x8A5A44), pal::teal, pal::rose, 0},
+                           {hex(0x3E2B35), pal::lavender, pal::gold, 1}};
     const char* names[2] = {"kehu/client.png", "kehu/friend.png"};
     for (int i = 0; i < 2; ++i) {
         Canvas c(kClientW, kClientH);
@@ -310,7 +327,8 @@ void characters(Pack& pack) {
     pack.picture("kehu/yanpi.png", closed);
 }
 
-void logoAndLoading(Pack& pack) {
+void logoAndLoading(Pack& pack)
+{
     {
         Canvas c(768, 1024);
         c.paint(pal::cream);
@@ -363,7 +381,8 @@ void logoAndLoading(Pack& pack) {
 
 } // namespace
 
-void makeCommon(Pack& pack) {
+void makeCommon(Pack& pack)
+{
     placeholders(pack);
     barButtons(pack);
     hintHands(pack);

@@ -5,8 +5,8 @@
 #include "Makers.h"
 #include "Scenes.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -18,7 +18,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void gem(Canvas& c, double cx, double cy, double r, Rgba col) {
+void gem(Canvas& c, double cx, double cy, double r, Rgba col)
+{
     cairo_t* cr = c.cr();
     cairo_new_path(cr);
     for (int i = 0; i < 8; ++i) {
@@ -27,15 +28,18 @@ void gem(Canvas& c, double cx, double cy, double r, Rgba col) {
         i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
-    c.fillRadial(cx - r * 0.3, cy - r * 0.3, r * 0.1, r * 1.2, {{0, lighter(col, 0.7)}, {0.5, col}, {1, darker(col, 0.3)}}, true);
+    c.fillRadial(cx - r * 0.3, cy - r * 0.3, r * 0.1, r * 1.2,
+                 {{0, lighter(col, 0.7)}, {0.5, col}, {1, darker(col, 0.3)}}, true);
     c.stroke(darker(col, 0.4), std::max(1.0, r * 0.1));
     c.star(cx - r * 0.3, cy - r * 0.35, r * 0.4, r * 0.1, 4);
     c.fill(withAlpha(pal::white, 0.9));
 }
 
-const Rgba kGems[8] = {hex(0xBFEFFF), hex(0xE8345A), hex(0x3FBF7F), hex(0xFFF4E0), hex(0xF7A1C4), hex(0xF6C56E), hex(0x9B7BE0), hex(0x4FB3E8)};
+const Rgba kGems[8] = {hex(0xBFEFFF), hex(0xE8345A), hex(0x3FBF7F), hex(0xFFF4E0),
+                       hex(0xF7A1C4), hex(0xF6C56E), hex(0x9B7BE0), hex(0x4FB3E8)};
 
-void bracelets(Pack& pack) {
+void bracelets(Pack& pack)
+{
     for (int i = 0; i < 8; ++i) {
         Canvas c(150, 90);
         cairo_t* cr = c.cr();
@@ -48,11 +52,13 @@ void bracelets(Pack& pack) {
             for (int k = 0; k <= 12; ++k) {
                 double t = k / 12.0, x = 8 + t * 134, y = 40 + std::sin(t * kPi) * 13;
                 c.circle(x, y, i == 0 ? 7 : 5.5);
-                c.fillRadial(x - 2, y - 2, 1, 8, {{0, pal::white}, {1, i == 0 ? hex(0xF3E6DC) : hex(0xCDEFFF)}}, true);
+                c.fillRadial(x - 2, y - 2, 1, 8,
+                             {{0, pal::white}, {1, i == 0 ? hex(0xF3E6DC) : hex(0xCDEFFF)}}, true);
                 c.stroke(i == 0 ? hex(0xCDB8A8) : hex(0x8CC6E0), 1.2);
             }
         } else if (i == 2) {
-            const Rgba beads[6] = {pal::rose, pal::gold, hex(0x9EDC9A), pal::sky, pal::lavender, hex(0xF9B46B)};
+            const Rgba beads[6] = {pal::rose, pal::gold,     hex(0x9EDC9A),
+                                   pal::sky,  pal::lavender, hex(0xF9B46B)};
             for (int k = 0; k <= 10; ++k) {
                 double t = k / 10.0, x = 8 + t * 134, y = 40 + std::sin(t * kPi) * 13;
                 c.circle(x, y, 7.5);
@@ -76,8 +82,15 @@ void bracelets(Pack& pack) {
         }
         // Charms per design.
         switch (i) {
-        case 1: c.heart(75, 68, 30); c.fill(pal::rose, true); c.stroke(darker(pal::rose, 0.3), 2); break;
-        case 3: for (int k = 0; k < 3; ++k) gem(c, 45 + k * 30, 50, 9, kGems[k + 1]); break;
+        case 1:
+            c.heart(75, 68, 30);
+            c.fill(pal::rose, true);
+            c.stroke(darker(pal::rose, 0.3), 2);
+            break;
+        case 3:
+            for (int k = 0; k < 3; ++k)
+                gem(c, 45 + k * 30, 50, 9, kGems[k + 1]);
+            break;
         case 5:
             for (int side : {-1, 1}) {
                 cairo_new_path(cr);
@@ -89,15 +102,23 @@ void bracelets(Pack& pack) {
             c.circle(75, 53, 6);
             c.fill(pal::deepRose);
             break;
-        case 6: gem(c, 75, 56, 12, kGems[0]); break;
-        case 7: c.star(75, 66, 18, 8, 5); c.fill(pal::gold, true); c.stroke(pal::goldDark, 2); break;
-        default: break;
+        case 6:
+            gem(c, 75, 56, 12, kGems[0]);
+            break;
+        case 7:
+            c.star(75, 66, 18, 8, 5);
+            c.fill(pal::gold, true);
+            c.stroke(pal::goldDark, 2);
+            break;
+        default:
+            break;
         }
         pack.picture("5/SH_000" + std::to_string(i) + "_1.png", c);
     }
 }
 
-void rings(Pack& pack) {
+void rings(Pack& pack)
+{
     for (int i = 0; i < 8; ++i) {
         Canvas c(64, 56);
         cairo_t* cr = c.cr();
@@ -106,8 +127,16 @@ void rings(Pack& pack) {
         c.fillLinear(0, 30, 0, 44, {{0, lighter(metal, 0.4)}, {1, darker(metal, 0.2)}}, true);
         c.stroke(darker(metal, 0.4), 1.5);
         switch (i) {
-        case 1: c.heart(32, 24, 30); c.fill(hex(0xE8345A), true); c.stroke(hex(0x9E1F3A), 1.5); break;
-        case 3: c.circle(32, 24, 12); c.fillRadial(28, 20, 1, 13, {{0, pal::white}, {1, hex(0xEFE3D8)}}, true); c.stroke(hex(0xC8B6A6), 1.5); break;
+        case 1:
+            c.heart(32, 24, 30);
+            c.fill(hex(0xE8345A), true);
+            c.stroke(hex(0x9E1F3A), 1.5);
+            break;
+        case 3:
+            c.circle(32, 24, 12);
+            c.fillRadial(28, 20, 1, 13, {{0, pal::white}, {1, hex(0xEFE3D8)}}, true);
+            c.stroke(hex(0xC8B6A6), 1.5);
+            break;
         case 4:
             for (int p = 0; p < 5; ++p) {
                 double a = p * 2 * kPi / 5 - kPi / 2;
@@ -118,7 +147,11 @@ void rings(Pack& pack) {
             c.circle(32, 24, 5);
             c.fill(pal::gold);
             break;
-        case 5: c.star(32, 24, 16, 7, 5); c.fill(pal::gold, true); c.stroke(pal::goldDark, 1.5); break;
+        case 5:
+            c.star(32, 24, 16, 7, 5);
+            c.fill(pal::gold, true);
+            c.stroke(pal::goldDark, 1.5);
+            break;
         case 6:
             for (int side : {-1, 1}) {
                 c.ellipse(32 + side * 10, 20, 10, 8);
@@ -144,13 +177,16 @@ void rings(Pack& pack) {
             c.stroke(pal::goldDark, 1.5);
             gem(c, 32, 26, 5, kGems[1]);
             break;
-        default: gem(c, 32, 22, 13, kGems[i]); break;
+        default:
+            gem(c, 32, 22, 13, kGems[i]);
+            break;
         }
         pack.picture("5/JZ_000" + std::to_string(i) + "_1.png", c);
     }
 }
 
-void tattoos(Pack& pack) {
+void tattoos(Pack& pack)
+{
     for (int i = 0; i < 8; ++i) {
         Canvas c(110, 110);
         cairo_t* cr = c.cr();
@@ -248,13 +284,28 @@ void tattoos(Pack& pack) {
     }
 }
 
-void nailGems(Pack& pack) {
+void nailGems(Pack& pack)
+{
     for (int i = 0; i < 6; ++i) {
         Canvas c(36, 36);
         switch (i) {
-        case 1: c.heart(18, 19, 30); c.fill(hex(0xF7A1C4), true); c.stroke(hex(0xC94C7C), 1.5); c.circle(13, 14, 3); c.fill(pal::white); break;
-        case 2: c.star(18, 19, 16, 7, 5); c.fill(pal::gold, true); c.stroke(pal::goldDark, 1.5); break;
-        case 3: c.circle(18, 18, 14); c.fillRadial(14, 14, 1, 15, {{0, pal::white}, {1, hex(0xEFE3D8)}}, true); c.stroke(hex(0xC8B6A6), 1.5); break;
+        case 1:
+            c.heart(18, 19, 30);
+            c.fill(hex(0xF7A1C4), true);
+            c.stroke(hex(0xC94C7C), 1.5);
+            c.circle(13, 14, 3);
+            c.fill(pal::white);
+            break;
+        case 2:
+            c.star(18, 19, 16, 7, 5);
+            c.fill(pal::gold, true);
+            c.stroke(pal::goldDark, 1.5);
+            break;
+        case 3:
+            c.circle(18, 18, 14);
+            c.fillRadial(14, 14, 1, 15, {{0, pal::white}, {1, hex(0xEFE3D8)}}, true);
+            c.stroke(hex(0xC8B6A6), 1.5);
+            break;
         case 4:
             for (int p = 0; p < 5; ++p) {
                 double a = p * 2 * kPi / 5 - kPi / 2;
@@ -276,13 +327,16 @@ void nailGems(Pack& pack) {
             c.circle(18, 18, 4);
             c.fill(pal::deepRose);
             break;
-        default: gem(c, 18, 18, 15, kGems[0]); break;
+        default:
+            gem(c, 18, 18, 15, kGems[0]);
+            break;
         }
         pack.picture("5/ZS_000" + std::to_string(i) + "_1.png", c);
     }
 }
 
-void halo(Pack& pack) {
+void halo(Pack& pack)
+{
     Canvas c(140, 140);
     c.circle(70, 70, 62);
     c.fillRadial(70, 70, 40, 68, {{0, hex(0xFFF3B0, 0)}, {0.8, hex(0xFFF3B0, 0.5)}, {1, hex(0xFFF3B0, 0)}});
@@ -299,7 +353,8 @@ void halo(Pack& pack) {
     pack.picture("dressup/quan.png", c);
 }
 
-void toolBar(Pack& pack) {
+void toolBar(Pack& pack)
+{
     struct Tab {
         const char* name;
         const char* zh;
@@ -333,7 +388,10 @@ void toolBar(Pack& pack) {
         pack.picture(file, c);
         const double tx = i % 2 ? 718 : 624, ty = i < 2 ? 840 : 740;
         tool.add(sprite(t.name, file, tx, ty).sc(0.78));
-        tool.add(sprite(std::string(t.name) + "_icon", t.icon, tx, ty + 10).sc(i == 1 ? 0.36 : i == 2 ? 0.4 : 0.72));
+        tool.add(sprite(std::string(t.name) + "_icon", t.icon, tx, ty + 10)
+                     .sc(i == 1   ? 0.36
+                         : i == 2 ? 0.4
+                                  : 0.72));
     }
     Canvas back(120, 120);
     drawRoundButton(back, 60, 58, 52, pal::rose, [](Canvas& cc) {
@@ -354,7 +412,8 @@ void toolBar(Pack& pack) {
     pack.layout("dressup_tool.csb", l);
 }
 
-void listPanel(Pack& pack) {
+void listPanel(Pack& pack)
+{
     Canvas c(768, 176);
     drawPanel(c, 4, 4, 760, 200, 40, pal::teal, pal::cream);
     pack.picture("dressup/list_bg.png", c);
@@ -366,10 +425,15 @@ void listPanel(Pack& pack) {
 
 } // namespace
 
-void addAccessoryPlaces(LNode& root, const HandSet& h, bool withHalos) {
+void addAccessoryPlaces(LNode& root, const HandSet& h, bool withHalos)
+{
     LNode* quan = withHalos ? &root.add(group("quan")) : nullptr;
     auto place = [&](LNode& g, const char* category, int tag, V2 at, V2 size, double rot) {
-        g.add(group("place" + std::to_string(tag), at.x, at.y).anch(0.5, 0.5).sz(size.x, size.y).rot(rot).tg(tag));
+        g.add(group("place" + std::to_string(tag), at.x, at.y)
+                  .anch(0.5, 0.5)
+                  .sz(size.x, size.y)
+                  .rot(rot)
+                  .tg(tag));
         if (quan)
             quan->add(sprite(category, "dressup/quan.png", at.x, at.y).sc(std::max(size.x, size.y) / 120.0));
     };
@@ -382,8 +446,7 @@ void addAccessoryPlaces(LNode& root, const HandSet& h, bool withHalos) {
     LNode& ring = root.add(group("jiezhi"));
     int tag = 0;
     for (int i = 0; i < 10; ++i) {
-        if (h.nails[i].thumb)
-            continue;
+        if (h.nails[i].thumb) continue;
         const FingerPlace& f = h.fingers[i];
         place(ring, "jiezhi", ++tag, f.ring, {f.width + 14 * h.scale, 50 * h.scale}, f.rotation);
     }
@@ -394,7 +457,8 @@ void addAccessoryPlaces(LNode& root, const HandSet& h, bool withHalos) {
     }
 }
 
-void makeDress(Pack& pack) {
+void makeDress(Pack& pack)
+{
     bracelets(pack);
     rings(pack);
     tattoos(pack);

@@ -22,19 +22,18 @@ struct Finger {
 
 // The left hand, its wrist at the origin, y up. Pinky first.
 const Finger kFingers[5] = {
-    {{-86, 246}, -13, 40, 142, false},
-    {{-40, 268}, -5, 46, 180, false},
-    {{7, 276}, 1, 48, 198, false},
-    {{54, 264}, 8, 46, 178, false},
-    {{90, 118}, 34, 54, 150, true},
+    {{-86, 246}, -13, 40, 142, false}, {{-40, 268}, -5, 46, 180, false}, {{7, 276}, 1, 48, 198, false},
+    {{54, 264}, 8, 46, 178, false},    {{90, 118}, 34, 54, 150, true},
 };
 
-V2 along(const Finger& f, double d) {
+V2 along(const Finger& f, double d)
+{
     double a = f.lean * kPi / 180;
     return {f.base.x + std::sin(a) * d, f.base.y + std::cos(a) * d};
 }
 
-V2 nailSize(const Finger& f) {
+V2 nailSize(const Finger& f)
+{
     if (f.thumb) {
         double w = 0.78 * f.width;
         return {w, w * kThumbCanvasH / kThumbCanvasW};
@@ -47,7 +46,8 @@ double nailDistance(const Finger& f) { return f.length - 5 - nailSize(f).y / 2; 
 
 } // namespace
 
-HandSet handSet(V2 origin, double s) {
+HandSet handSet(V2 origin, double s)
+{
     HandSet h{};
     h.scale = s;
     for (int hand = 0; hand < 2; ++hand) {
@@ -58,9 +58,10 @@ HandSet handSet(V2 origin, double s) {
             const Finger& f = kFingers[i];
             int index = hand == 0 ? i : 9 - i;
             V2 ns = nailSize(f);
-            h.nails[index] = {toDesign(along(f, nailDistance(f))), mirror * f.lean, {ns.x * s, ns.y * s}, f.thumb};
-            h.fingers[index] = {toDesign(along(f, f.thumb ? f.length * 0.42 : f.length * 0.24)), mirror * f.lean,
-                                f.width * s};
+            h.nails[index] = {
+                toDesign(along(f, nailDistance(f))), mirror * f.lean, {ns.x * s, ns.y * s}, f.thumb};
+            h.fingers[index] = {toDesign(along(f, f.thumb ? f.length * 0.42 : f.length * 0.24)),
+                                mirror * f.lean, f.width * s};
         }
         h.backOfHand[hand] = toDesign({-4, 170});
         h.wrist[hand] = toDesign({2, 62});
@@ -69,7 +70,8 @@ HandSet handSet(V2 origin, double s) {
     return h;
 }
 
-void nailPath(Canvas& c, int variant, double w, double h) {
+void nailPath(Canvas& c, int variant, double w, double h)
+{
     cairo_t* cr = c.cr();
     double mx = w * 0.09, top = h * 0.05, bottom = h * 0.95;
     double l = mx, r = w - mx, cx = w / 2;
@@ -95,7 +97,8 @@ void nailPath(Canvas& c, int variant, double w, double h) {
     cairo_close_path(cr);
 }
 
-void drawBareNail(Canvas& c, int variant, double w, double h) {
+void drawBareNail(Canvas& c, int variant, double w, double h)
+{
     nailPath(c, variant, w, h);
     c.fillLinear(0, 0, 0, h, {{0, hex(0xFFF1F1)}, {0.18, pal::nail}, {1, hex(0xF4C4CB)}}, true);
     c.stroke(pal::nailEdge, std::max(1.5, w * 0.03));
@@ -108,7 +111,8 @@ void drawBareNail(Canvas& c, int variant, double w, double h) {
 
 namespace {
 
-void handShapes(Canvas& c, const std::function<void()>& each) {
+void handShapes(Canvas& c, const std::function<void()>& each)
+{
     cairo_t* cr = c.cr();
     // Forearm.
     cairo_new_path(cr);
@@ -143,7 +147,8 @@ void handShapes(Canvas& c, const std::function<void()>& each) {
     }
 }
 
-void drawOneHand(Canvas& c, V2 wristPx, double mirror, double s, bool withNails) {
+void drawOneHand(Canvas& c, V2 wristPx, double mirror, double s, bool withNails)
+{
     cairo_t* cr = c.cr();
     c.save();
     c.translate(wristPx.x, wristPx.y);
@@ -158,8 +163,7 @@ void drawOneHand(Canvas& c, V2 wristPx, double mirror, double s, bool withNails)
         double a = f.lean * kPi / 180;
         V2 n{std::cos(a), -std::sin(a)};
         for (double t : {0.30, 0.58}) {
-            if (f.thumb && t < 0.5)
-                continue;
+            if (f.thumb && t < 0.5) continue;
             V2 p = along(f, f.length * t);
             double hw = f.width * 0.22;
             cairo_new_path(cr);
@@ -202,7 +206,8 @@ void drawOneHand(Canvas& c, V2 wristPx, double mirror, double s, bool withNails)
 
 } // namespace
 
-void drawHands(Canvas& c, bool withNails, V2 origin, double scale) {
+void drawHands(Canvas& c, bool withNails, V2 origin, double scale)
+{
     for (int hand = 0; hand < 2; ++hand) {
         double mirror = hand == 0 ? 1 : -1;
         V2 design{origin.x + (hand == 0 ? -kHalfSpan : kHalfSpan) * scale, origin.y};

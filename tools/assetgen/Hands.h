@@ -18,7 +18,7 @@ struct NailPlace {
 };
 
 struct FingerPlace {
-    V2 ring;         // where a ring sits (lower segment of the finger)
+    V2 ring; // where a ring sits (lower segment of the finger)
     double rotation;
     double width;
 };

@@ -6,7 +6,8 @@ namespace assetgen {
 
 namespace {
 
-void counter(Pack& pack) {
+void counter(Pack& pack)
+{
     Canvas c(768, 340);
     cairo_t* cr = c.cr();
     c.roundRect(20, 40, 728, 320, 40);
@@ -39,7 +40,8 @@ void counter(Pack& pack) {
     pack.picture("home/counter.png", c);
 }
 
-void title(Pack& pack) {
+void title(Pack& pack)
+{
     Canvas c(900, 340);
     drawSparkles(c, 14, 9, pal::gold, 6, 16);
     c.label("闪闪美甲屋", 450, 130, 150, pal::white, 860, 14, pal::deepRose);
@@ -54,13 +56,15 @@ void title(Pack& pack) {
     pack.picture("home/title.png", c);
 }
 
-void startButton(Pack& pack) {
+void startButton(Pack& pack)
+{
     Canvas c(320, 130);
     drawButton(c, 10, 10, 300, 112, hex(0x62C86A), "开始", "START");
     pack.picture("home/start.png", c);
 }
 
-void backdrop(Pack& pack) {
+void backdrop(Pack& pack)
+{
     Canvas c(768, 1024);
     drawSalonBackdrop(c, 0);
     pack.picture("home/bg.png", c);
@@ -71,7 +75,8 @@ void backdrop(Pack& pack) {
 
 } // namespace
 
-void makeHome(Pack& pack) {
+void makeHome(Pack& pack)
+{
     backdrop(pack);
     counter(pack);
     title(pack);
@@ -80,7 +85,12 @@ void makeHome(Pack& pack) {
     Layout l = makeLayout();
     LNode& r = l.root;
     const double s = 0.95;
-    struct Person { const char* file; double x, y; const char* closed; const char* open; };
+    struct Person {
+        const char* file;
+        double x, y;
+        const char* closed;
+        const char* open;
+    };
     const Person people[2] = {{"kehu/client.png", 236, 520, "yanpi1", "yanjing1"},
                               {"kehu/friend.png", 532, 526, "yanpi2", "yanjing2"}};
     for (const Person& p : people) {

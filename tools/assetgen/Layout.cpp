@@ -9,27 +9,29 @@ namespace assetgen {
 
 using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
-LNode& LNode::add(LNode child) {
+LNode& LNode::add(LNode child)
+{
     children.push_back(std::move(child));
     return children.back();
 }
 
-LNode* LNode::find(const std::string& childName) {
+LNode* LNode::find(const std::string& childName)
+{
     for (LNode& c : children)
-        if (c.name == childName)
-            return &c;
+        if (c.name == childName) return &c;
     return nullptr;
 }
 
-LNode group(const std::string& name, double x, double y) {
+LNode group(const std::string& name, double x, double y)
+{
     LNode n;
     n.name = name;
-    if (x != 0 || y != 0)
-        n.position = V2{x, y};
+    if (x != 0 || y != 0) n.position = V2{x, y};
     return n;
 }
 
-LNode sprite(const std::string& name, const std::string& file, double x, double y) {
+LNode sprite(const std::string& name, const std::string& file, double x, double y)
+{
     LNode n;
     n.type = "sprite";
     n.name = name;
@@ -38,8 +40,9 @@ LNode sprite(const std::string& name, const std::string& file, double x, double 
     return n;
 }
 
-LNode label(const std::string& name, const std::string& text, double fontSize, double x, double y,
-            int r, int g, int b) {
+LNode label(const std::string& name, const std::string& text, double fontSize, double x, double y, int r,
+            int g, int b)
+{
     LNode n;
     n.type = "label";
     n.name = name;
@@ -50,7 +53,8 @@ LNode label(const std::string& name, const std::string& text, double fontSize, d
     return n;
 }
 
-Layout makeLayout(double w, double h) {
+Layout makeLayout(double w, double h)
+{
     Layout l;
     l.design = {w, h};
     l.root.name = "root";
@@ -61,12 +65,14 @@ Layout makeLayout(double w, double h) {
 
 namespace {
 
-double tidy(double v) {
+double tidy(double v)
+{
     double r = std::round(v * 1000.0) / 1000.0;
     return r == 0 ? 0 : r; // no "-0"
 }
 
-void number(Writer& w, double v) {
+void number(Writer& w, double v)
+{
     v = tidy(v);
     if (v == std::floor(v) && std::fabs(v) < 1e9)
         w.Int(static_cast<int>(v));
@@ -74,7 +80,8 @@ void number(Writer& w, double v) {
         w.Double(v);
 }
 
-void pair(Writer& w, const char* key, const V2& v) {
+void pair(Writer& w, const char* key, const V2& v)
+{
     w.Key(key);
     w.StartArray();
     number(w, v.x);
@@ -82,7 +89,8 @@ void pair(Writer& w, const char* key, const V2& v) {
     w.EndArray();
 }
 
-void node(Writer& w, const LNode& n) {
+void node(Writer& w, const LNode& n)
+{
     w.StartObject();
     w.Key("type");
     w.String(n.type.c_str());
@@ -118,14 +126,10 @@ void node(Writer& w, const LNode& n) {
             w.String(n.align.c_str());
         }
     }
-    if (n.position)
-        pair(w, "position", *n.position);
-    if (n.anchor)
-        pair(w, "anchor", *n.anchor);
-    if (n.size)
-        pair(w, "size", *n.size);
-    if (n.scale)
-        pair(w, "scale", *n.scale);
+    if (n.position) pair(w, "position", *n.position);
+    if (n.anchor) pair(w, "anchor", *n.anchor);
+    if (n.size) pair(w, "size", *n.size);
+    if (n.scale) pair(w, "scale", *n.scale);
     if (n.rotation) {
         w.Key("rotation");
         number(w, *n.rotation);
@@ -159,14 +163,13 @@ void node(Writer& w, const LNode& n) {
     w.EndObject();
 }
 
-void key(Writer& w, const Key& k) {
+void key(Writer& w, const Key& k)
+{
     w.StartObject();
     w.Key("frame");
     w.Int(k.frame);
-    if (k.position)
-        pair(w, "position", *k.position);
-    if (k.scale)
-        pair(w, "scale", *k.scale);
+    if (k.position) pair(w, "position", *k.position);
+    if (k.scale) pair(w, "scale", *k.scale);
     if (k.rotation) {
         w.Key("rotation");
         number(w, *k.rotation);
@@ -184,7 +187,8 @@ void key(Writer& w, const Key& k) {
 
 } // namespace
 
-std::string layoutJson(const Layout& layout) {
+std::string layoutJson(const Layout& layout)
+{
     rapidjson::StringBuffer buf;
     Writer w(buf);
     w.SetIndent(' ', 1);

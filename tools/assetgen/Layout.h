@@ -26,18 +26,66 @@ struct LNode {
     LNode& add(LNode child);
 
     // Fluent setters for building trees in one expression.
-    LNode& at(double x, double y) { position = V2{x, y}; return *this; }
-    LNode& anch(double x, double y) { anchor = V2{x, y}; return *this; }
-    LNode& sz(double w, double h) { size = V2{w, h}; return *this; }
-    LNode& sc(double s) { scale = V2{s, s}; return *this; }
-    LNode& sc(double sx, double sy) { scale = V2{sx, sy}; return *this; }
-    LNode& rot(double deg) { rotation = deg; return *this; }
-    LNode& tg(int t) { tag = t; return *this; }
-    LNode& hidden() { visible = false; return *this; }
-    LNode& alpha(int o) { opacity = o; return *this; }
-    LNode& tint(int r, int g, int b) { color = std::vector<int>{r, g, b}; return *this; }
-    LNode& zo(int order) { z = order; return *this; }
-    LNode& ident(std::string i) { id = std::move(i); return *this; }
+    LNode& at(double x, double y)
+    {
+        position = V2{x, y};
+        return *this;
+    }
+    LNode& anch(double x, double y)
+    {
+        anchor = V2{x, y};
+        return *this;
+    }
+    LNode& sz(double w, double h)
+    {
+        size = V2{w, h};
+        return *this;
+    }
+    LNode& sc(double s)
+    {
+        scale = V2{s, s};
+        return *this;
+    }
+    LNode& sc(double sx, double sy)
+    {
+        scale = V2{sx, sy};
+        return *this;
+    }
+    LNode& rot(double deg)
+    {
+        rotation = deg;
+        return *this;
+    }
+    LNode& tg(int t)
+    {
+        tag = t;
+        return *this;
+    }
+    LNode& hidden()
+    {
+        visible = false;
+        return *this;
+    }
+    LNode& alpha(int o)
+    {
+        opacity = o;
+        return *this;
+    }
+    LNode& tint(int r, int g, int b)
+    {
+        color = std::vector<int>{r, g, b};
+        return *this;
+    }
+    LNode& zo(int order)
+    {
+        z = order;
+        return *this;
+    }
+    LNode& ident(std::string i)
+    {
+        id = std::move(i);
+        return *this;
+    }
     LNode* find(const std::string& childName);
 };
 

@@ -14,7 +14,8 @@ namespace {
 // Bare nails for the hand's places, drawn in the canvas' frame so a painted nail covers exactly.
 constexpr int kBareFingerW = 66, kBareFingerH = 90, kBareThumbW = 78, kBareThumbH = 90;
 
-void handPictures(Pack& pack) {
+void handPictures(Pack& pack)
+{
     {
         Canvas c(kHandsPictureW, kHandsPictureH);
         drawHands(c, false);
@@ -58,7 +59,8 @@ void handPictures(Pack& pack) {
 
 // The ten nail places over the hands: plain nodes sized like the nail, centred, turned with the
 // finger, each holding the bare nail until a painted one replaces it.
-LNode nailPlaces(const HandSet& hands) {
+LNode nailPlaces(const HandSet& hands)
+{
     LNode g = group("zhijia");
     for (int i = 0; i < 10; ++i) {
         const NailPlace& n = hands.nails[i];
@@ -67,25 +69,27 @@ LNode nailPlaces(const HandSet& hands) {
                              .sz(n.size.x, n.size.y)
                              .rot(n.rotation));
         double bw = n.thumb ? kBareThumbW : kBareFingerW, bh = n.thumb ? kBareThumbH : kBareFingerH;
-        p.add(sprite("nail", n.thumb ? "hand/nail_thumb.png" : "hand/nail_finger.png", n.size.x / 2, n.size.y / 2)
+        p.add(sprite("nail", n.thumb ? "hand/nail_thumb.png" : "hand/nail_finger.png", n.size.x / 2,
+                     n.size.y / 2)
                   .sc(n.size.x / bw, n.size.y / bh));
     }
     return g;
 }
 
 // The client behind the table, with the eye pair the scenes blink.
-void addClient(LNode& root, const char* closed, const char* open) {
+void addClient(LNode& root, const char* closed, const char* open)
+{
     const double x = 384, y = 800, s = 1.0;
     root.add(sprite("kehu", "kehu/client.png", x, y).sc(s));
     V2 e = eyesAt(x, y, s);
-    if (open)
-        root.add(sprite(open, "kehu/yanjing.png", e.x, e.y).sc(s));
+    if (open) root.add(sprite(open, "kehu/yanjing.png", e.x, e.y).sc(s));
     root.add(sprite(closed, "kehu/yanpi.png", e.x, e.y).sc(s).hidden());
 }
 
 namespace {
 
-void drawView(Pack& pack) {
+void drawView(Pack& pack)
+{
     const V2 nailAt{300, 560};
     // Nail shapes and the gloss overlay, per kind (thumb/finger) and shape.
     for (int kind = 0; kind < 2; ++kind) {
@@ -111,7 +115,8 @@ void drawView(Pack& pack) {
         Canvas f(static_cast<int>(fw) + 20, 820);
         f.capsule(fw / 2 + 10, fw / 2 + 10, fw / 2 + 10, 900, fw / 2);
         f.stroke(pal::skinLine, 8, true);
-        f.fillLinear(10, 0, fw + 10, 0, {{0, pal::skinShade}, {0.25, pal::skin}, {0.75, pal::skin}, {1, pal::skinShade}});
+        f.fillLinear(10, 0, fw + 10, 0,
+                     {{0, pal::skinShade}, {0.25, pal::skin}, {0.75, pal::skin}, {1, pal::skinShade}});
         f.ellipse(fw / 2 + 10, 560, fw * 0.32, 16);
         f.fill(withAlpha(pal::skinLine, 0.35));
         pack.picture("makeup/fingertip_" + k + ".png", f);
@@ -165,22 +170,22 @@ void drawView(Pack& pack) {
         std::string k = kind == 0 ? "thumb" : "finger";
         // At the origin with scale 1: a nail's place in its group is its place on the design screen.
         LNode& g = r.add(group(kind == 0 ? "muzhijia" : "zhijia"));
-        if (kind == 0)
-            g.hidden();
+        if (kind == 0) g.hidden();
         g.add(sprite("zhiduan", "makeup/fingertip_" + k + ".png", nailAt.x, 340));
         for (int v = 1; v <= 3; ++v) {
-            LNode& s = g.add(sprite("zhijia" + std::to_string(v), "makeup/shape_" + k + std::to_string(v) + ".png",
-                                    nailAt.x, nailAt.y));
-            if (v != 3)
-                s.hidden();
+            LNode& s = g.add(sprite("zhijia" + std::to_string(v),
+                                    "makeup/shape_" + k + std::to_string(v) + ".png", nailAt.x, nailAt.y));
+            if (v != 3) s.hidden();
         }
-        g.add(sprite(kind == 0 ? "muzhi" : "zhitou", kind == 0 ? "4-1/muzhi.png" : "4-1/zhitou.png", nailAt.x, nailAt.y));
+        g.add(sprite(kind == 0 ? "muzhi" : "zhitou", kind == 0 ? "4-1/muzhi.png" : "4-1/zhitou.png", nailAt.x,
+                     nailAt.y));
         g.add(sprite(kind == 0 ? "muzhi_huawen" : "zhitou_huawen",
                      kind == 0 ? "4-1/muzhi_huawen.png" : "4-1/zhitou_huawen.png", nailAt.x, nailAt.y));
         g.add(sprite("lianpian", "makeup/lianpian_" + k + ".png", nailAt.x, nailAt.y));
     }
     for (int v = 1; v <= 3; ++v)
-        r.add(sprite("zhijia" + std::to_string(v), "makeup/xing" + std::to_string(v) + ".png", 150 + (v - 1) * 130, 905));
+        r.add(sprite("zhijia" + std::to_string(v), "makeup/xing" + std::to_string(v) + ".png",
+                     150 + (v - 1) * 130, 905));
     LNode cap = label("caption", "甲型 Nail shape", 26, 280, 836, 122, 74, 85);
     r.add(cap);
     r.add(sprite("shuazi", "makeup/shuazi.png", 528, 520));
@@ -188,7 +193,8 @@ void drawView(Pack& pack) {
     pack.layout("makeup_draw.csb", l);
 }
 
-void polishList(Pack& pack) {
+void polishList(Pack& pack)
+{
     Canvas c(150, 860);
     drawPanel(c, 4, 4, 142, 852, 40, pal::rose, pal::cream);
     pack.picture("makeup/list_bg.png", c);
@@ -200,7 +206,8 @@ void polishList(Pack& pack) {
 
 } // namespace
 
-void makeMakeup(Pack& pack) {
+void makeMakeup(Pack& pack)
+{
     handPictures(pack);
     {
         Canvas c(768, 1024);

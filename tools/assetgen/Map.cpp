@@ -23,7 +23,8 @@ struct Station {
     std::function<void(Canvas&)> icon; // drawn centred at (0, 0), about 150 wide
 };
 
-void booth(Canvas& c, const Station& s) {
+void booth(Canvas& c, const Station& s)
+{
     cairo_t* cr = c.cr();
     // Building body.
     c.roundRect(30, 90, 240, 190, 26);
@@ -63,7 +64,8 @@ void booth(Canvas& c, const Station& s) {
     c.label(s.en, 150, 296, 18, pal::white, 210, 2, darker(s.roof, 0.4));
 }
 
-void iconHand(Canvas& c) {
+void iconHand(Canvas& c)
+{
     c.capsule(-20, 40, -20, -30, 16);
     c.fill(pal::skin, true);
     c.stroke(pal::skinLine, 3);
@@ -81,7 +83,8 @@ void iconHand(Canvas& c) {
     }
 }
 
-void iconPolish(Canvas& c) {
+void iconPolish(Canvas& c)
+{
     c.roundRect(-28, -4, 56, 50, 14);
     c.fillLinear(-28, 0, 28, 0, {{0, lighter(pal::rose, 0.3)}, {1, pal::deepRose}}, true);
     c.stroke(darker(pal::deepRose, 0.2), 2);
@@ -93,7 +96,8 @@ void iconPolish(Canvas& c) {
     c.fill(pal::gold);
 }
 
-void iconRing(Canvas& c) {
+void iconRing(Canvas& c)
+{
     c.circle(0, 14, 30);
     c.stroke(pal::goldDark, 12);
     c.circle(0, 14, 30);
@@ -110,7 +114,8 @@ void iconRing(Canvas& c) {
     c.stroke(pal::tealDark, 2);
 }
 
-void iconCamera(Canvas& c) {
+void iconCamera(Canvas& c)
+{
     c.roundRect(-46, -22, 92, 64, 14);
     c.fill(hex(0x6F5A66), true);
     c.stroke(hex(0x3F2A36), 2);
@@ -133,13 +138,16 @@ const Station kStations[4] = {
     {"show", "美美展示", "Show Time", pal::gold, {556, 250}, iconCamera},
 };
 
-void backdrop(Pack& pack) {
+void backdrop(Pack& pack)
+{
     Canvas c(768, 1024);
     cairo_t* cr = c.cr();
     cairo_rectangle(cr, 0, 0, 768, 1024);
-    c.fillLinear(0, 0, 0, 1024, {{0, hex(0xBFE9F7)}, {0.22, hex(0xE6F7FB)}, {0.26, hex(0xBDE7B3)}, {1, hex(0x8ED39A)}});
+    c.fillLinear(0, 0, 0, 1024,
+                 {{0, hex(0xBFE9F7)}, {0.22, hex(0xE6F7FB)}, {0.26, hex(0xBDE7B3)}, {1, hex(0x8ED39A)}});
     // Soft hills.
-    for (auto [cx, cy, rx, col] : {std::tuple{150.0, 300.0, 380.0, hex(0xA9DFA4)}, {640, 330, 360, hex(0x9CD89A)}}) {
+    for (auto [cx, cy, rx, col] :
+         {std::tuple{150.0, 300.0, 380.0, hex(0xA9DFA4)}, {640, 330, 360, hex(0x9CD89A)}}) {
         c.ellipse(cx, cy, rx, 90);
         c.fill(col);
     }
@@ -170,7 +178,12 @@ void backdrop(Pack& pack) {
         c.circle(x, y, 3.5);
         c.fill(pal::gold);
     }
-    for (auto [x, y, s] : {std::tuple{60.0, 560.0, 1.0}, {720, 470, 1.1}, {400, 900, 0.9}, {700, 960, 1.0}, {40, 960, 0.8}, {380, 330, 0.8}}) {
+    for (auto [x, y, s] : {std::tuple{60.0, 560.0, 1.0},
+                           {720, 470, 1.1},
+                           {400, 900, 0.9},
+                           {700, 960, 1.0},
+                           {40, 960, 0.8},
+                           {380, 330, 0.8}}) {
         c.roundRect(x - 8 * s, y - 10 * s, 16 * s, 60 * s, 6 * s);
         c.fill(hex(0x9C6E55));
         c.circle(x, y - 40 * s, 44 * s);
@@ -199,20 +212,23 @@ void backdrop(Pack& pack) {
     LNode& clouds = l.root.add(group("cloud"));
     const double ys[3] = {940, 860, 980};
     for (int i = 0; i < 3; ++i)
-        clouds.add(sprite("cloud" + std::to_string(i + 1), "map/cloud.png", 120 + i * 260, ys[i]).sc(0.8 + 0.2 * i));
+        clouds.add(
+            sprite("cloud" + std::to_string(i + 1), "map/cloud.png", 120 + i * 260, ys[i]).sc(0.8 + 0.2 * i));
     l.duration = 480;
     for (int i = 0; i < 3; ++i) {
         Track t;
         t.target = "cloud/cloud" + std::to_string(i + 1);
         double x0 = 120 + i * 260, d = i % 2 ? -90 : 90;
-        t.keys = {{0, V2{x0, ys[i]}, {}, {}, {}, {}}, {240, V2{x0 + d, ys[i]}, {}, {}, {}, {}},
+        t.keys = {{0, V2{x0, ys[i]}, {}, {}, {}, {}},
+                  {240, V2{x0 + d, ys[i]}, {}, {}, {}, {}},
                   {480, V2{x0, ys[i]}, {}, {}, {}, {}}};
         l.tracks.push_back(t);
     }
     pack.layout("map_bg.csb", l);
 }
 
-void lockCover(Pack& pack) {
+void lockCover(Pack& pack)
+{
     Canvas c(300, 320);
     c.roundRect(24, 16, 252, 296, 30);
     c.fill(hex(0x5A4A55, 0.55));
@@ -225,7 +241,8 @@ void lockCover(Pack& pack) {
     pack.picture("map/hui.png", c);
 }
 
-void badge(Pack& pack, int n) {
+void badge(Pack& pack, int n)
+{
     Canvas c(72, 72);
     c.circle(36, 36, 32);
     c.fill(pal::white, true);
@@ -236,7 +253,8 @@ void badge(Pack& pack, int n) {
 
 } // namespace
 
-void makeMap(Pack& pack) {
+void makeMap(Pack& pack)
+{
     backdrop(pack);
     lockCover(pack);
     Canvas rib(560, 110);
@@ -253,8 +271,7 @@ void makeMap(Pack& pack) {
         pack.picture(file, c);
         badge(pack, i + 1);
         l.root.add(sprite(s.name, file, s.at.x, s.at.y));
-        if (i > 0)
-            l.root.add(sprite(std::string(s.name) + "hui", "map/hui.png", s.at.x, s.at.y));
+        if (i > 0) l.root.add(sprite(std::string(s.name) + "hui", "map/hui.png", s.at.x, s.at.y));
         l.root.add(sprite("step" + std::to_string(i + 1), "map/step" + std::to_string(i + 1) + ".png",
                           s.at.x - 120, s.at.y + 140));
     }

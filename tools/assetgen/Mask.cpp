@@ -14,7 +14,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void wholeHandPictures(Pack& pack) {
+void wholeHandPictures(Pack& pack)
+{
     {
         Canvas c(kHandsPictureW, kHandsPictureH);
         drawHands(c, true);
@@ -28,9 +29,11 @@ void wholeHandPictures(Pack& pack) {
         auto blot = [&](V2 d, double r) {
             double px = d.x, py = kHandsPictureH - d.y;
             for (int i = 0; i < 5; ++i) {
-                double bx = px + rng.range(-r, r) * 0.6, by = py + rng.range(-r, r) * 0.6, br = rng.range(r * 0.4, r * 0.8);
+                double bx = px + rng.range(-r, r) * 0.6, by = py + rng.range(-r, r) * 0.6,
+                       br = rng.range(r * 0.4, r * 0.8);
                 c.circle(bx, by, br);
-                c.fillRadial(bx, by, 0, br, {{0, hex(0x8C6A52, 0.32)}, {0.6, hex(0x9C7F6A, 0.18)}, {1, hex(0x9C7F6A, 0)}});
+                c.fillRadial(bx, by, 0, br,
+                             {{0, hex(0x8C6A52, 0.32)}, {0.6, hex(0x9C7F6A, 0.18)}, {1, hex(0x9C7F6A, 0)}});
             }
             for (int i = 0; i < 6; ++i) {
                 c.circle(px + rng.range(-r, r), py + rng.range(-r, r), rng.range(2, 4));
@@ -54,7 +57,8 @@ void wholeHandPictures(Pack& pack) {
     {
         Canvas c(200, 200);
         c.circle(100, 100, 96);
-        c.fillRadial(100, 100, 10, 96, {{0, hex(0xDDF4FF, 0.55)}, {0.8, hex(0xBFE7FA, 0.4)}, {1, hex(0xBFE7FA, 0)}});
+        c.fillRadial(100, 100, 10, 96,
+                     {{0, hex(0xDDF4FF, 0.55)}, {0.8, hex(0xBFE7FA, 0.4)}, {1, hex(0xBFE7FA, 0)}});
         Rng rng(8);
         for (int i = 0; i < 9; ++i) {
             double x = rng.range(40, 160), y = rng.range(40, 160), r = rng.range(5, 11);
@@ -88,7 +92,9 @@ void wholeHandPictures(Pack& pack) {
         for (int i = 0; i < 7; ++i) {
             double x = rng.range(22, 68), y = rng.range(22, 68), r = rng.range(12, 22);
             c.circle(x, y, r);
-            c.fillRadial(x - r * 0.3, y - r * 0.3, 1, r, {{0, hex(0xFFFFFF, 0.95)}, {0.7, hex(0xF3FAFF, 0.85)}, {1, hex(0xCFE9F7, 0.9)}}, true);
+            c.fillRadial(x - r * 0.3, y - r * 0.3, 1, r,
+                         {{0, hex(0xFFFFFF, 0.95)}, {0.7, hex(0xF3FAFF, 0.85)}, {1, hex(0xCFE9F7, 0.9)}},
+                         true);
             c.stroke(hex(0xA9D8EE, 0.9), 1.5);
             c.circle(x - r * 0.35, y - r * 0.4, r * 0.22);
             c.fill(pal::white);
@@ -141,7 +147,8 @@ void wholeHandPictures(Pack& pack) {
     }
 }
 
-void wholeHandLayout(Pack& pack) {
+void wholeHandLayout(Pack& pack)
+{
     HandSet h = handSet(kHandsOrigin, 1.0);
     Layout l = makeLayout();
     LNode& r = l.root;
@@ -152,7 +159,9 @@ void wholeHandLayout(Pack& pack) {
     for (int hand = 0; hand < 2; ++hand) {
         V2 b = h.backOfHand[hand];
         double side = hand == 0 ? -1 : 1;
-        const V2 spots[4] = {{b.x, b.y - 10}, {b.x + side * 40, b.y + 100}, {b.x - side * 50, b.y + 110},
+        const V2 spots[4] = {{b.x, b.y - 10},
+                             {b.x + side * 40, b.y + 100},
+                             {b.x - side * 50, b.y + 110},
                              {h.fingers[hand == 0 ? 4 : 5].ring.x, h.fingers[hand == 0 ? 4 : 5].ring.y}};
         for (const V2& p : spots)
             foam.add(sprite("pao" + std::to_string(++n), "3/paoqu.png", p.x, p.y));
@@ -167,8 +176,11 @@ void wholeHandLayout(Pack& pack) {
         wet.add(sprite("shi", "3/shi.png", b.x + side * 10, b.y - 130).sc(0.8));
     }
     LNode& cream = r.add(group("hushoushuangpos"));
-    const V2 creamAt[5] = {h.backOfHand[0], {h.backOfHand[0].x + 10, h.backOfHand[0].y + 120},
-                           h.fingers[4].ring, h.backOfHand[1], {h.backOfHand[1].x - 10, h.backOfHand[1].y + 120}};
+    const V2 creamAt[5] = {h.backOfHand[0],
+                           {h.backOfHand[0].x + 10, h.backOfHand[0].y + 120},
+                           h.fingers[4].ring,
+                           h.backOfHand[1],
+                           {h.backOfHand[1].x - 10, h.backOfHand[1].y + 120}};
     for (int i = 0; i < 5; ++i)
         cream.add(sprite("hushoushuangflag", "3/hushoushuangflag.png", creamAt[i].x, creamAt[i].y).tg(i + 1));
     for (int i = 0; i < 5; ++i)
@@ -181,9 +193,11 @@ void wholeHandLayout(Pack& pack) {
 struct Tip {
     double x, top, width, lean;
 };
-const Tip kTips[5] = {{118, 560, 108, -4}, {256, 650, 120, -2}, {396, 690, 124, 0}, {536, 650, 120, 2}, {662, 530, 132, 6}};
+const Tip kTips[5] = {
+    {118, 560, 108, -4}, {256, 650, 120, -2}, {396, 690, 124, 0}, {536, 650, 120, 2}, {662, 530, 132, 6}};
 
-void closeUpPictures(Pack& pack) {
+void closeUpPictures(Pack& pack)
+{
     Canvas c(768, 760);
     for (int pass = 0; pass < 2; ++pass)
         for (const Tip& t : kTips) {
@@ -260,7 +274,8 @@ void closeUpPictures(Pack& pack) {
     }
 }
 
-void closeUpLayout(Pack& pack) {
+void closeUpLayout(Pack& pack)
+{
     const int w = 100, h = 136;
     Layout l = makeLayout();
     LNode& r = l.root;
@@ -294,7 +309,8 @@ void closeUpLayout(Pack& pack) {
 
 } // namespace
 
-void makeMaskScene(Pack& pack) {
+void makeMaskScene(Pack& pack)
+{
     {
         Canvas c(768, 1024);
         drawSalonBackdrop(c, 1);

@@ -15,12 +15,14 @@ namespace {
 
 const Rgba kSteel = hex(0xC9D3DC), kSteelDark = hex(0x7D8B99);
 
-void steel(Canvas& c, bool keep = false) {
+void steel(Canvas& c, bool keep = false)
+{
     c.fillLinear(0, 0, c.width(), 0, {{0, lighter(kSteel, 0.4)}, {0.5, kSteel}, {1, kSteelDark}}, true);
     c.stroke(darker(kSteelDark, 0.2), 2, keep);
 }
 
-void soap(Pack& pack) {
+void soap(Pack& pack)
+{
     Canvas c(150, 110);
     c.roundRect(8, 26, 134, 78, 30);
     c.softShadow(0, 3, 4, hex(0x7A4A55, 0.3));
@@ -38,7 +40,8 @@ void soap(Pack& pack) {
     pack.picture("3/_0022_1.png", c);
 }
 
-void shower(Pack& pack) {
+void shower(Pack& pack)
+{
     Canvas c(170, 200);
     cairo_t* cr = c.cr();
     // Hose and handle up to the right, the head at the lower left spraying down-left.
@@ -66,7 +69,8 @@ void shower(Pack& pack) {
     pack.picture("3/_0026_1.png", c);
 }
 
-void towel(Pack& pack) {
+void towel(Pack& pack)
+{
     Canvas c(170, 130);
     c.roundRect(8, 20, 154, 100, 20);
     c.softShadow(0, 3, 4, hex(0x7A4A55, 0.3));
@@ -81,7 +85,8 @@ void towel(Pack& pack) {
     pack.picture("3/_0027_1.png", c);
 }
 
-void needle(Pack& pack) {
+void needle(Pack& pack)
+{
     Canvas c(60, 200);
     cairo_t* cr = c.cr();
     cairo_new_path(cr);
@@ -102,7 +107,8 @@ void needle(Pack& pack) {
 
 // Cuticle nippers. Body: the fixed jaw (tips at the top-left corner) and handle; blade: the
 // moving handle that turns about the hinge at (23, 154) from the body's bottom-left.
-void scissors(Pack& pack, Canvas* combined) {
+void scissors(Pack& pack, Canvas* combined)
+{
     const double hx = 23, hy = 190 - 154;
     auto body = [&](Canvas& c) {
         cairo_t* cr = c.cr();
@@ -160,7 +166,8 @@ void scissors(Pack& pack, Canvas* combined) {
 
 // Nail clipper seen from the side, cutting edge at the top centre; the lever turns about
 // (42.62, 122) from the body's bottom-left.
-void clipper(Pack& pack, Canvas* combined) {
+void clipper(Pack& pack, Canvas* combined)
+{
     const double px = 42.62, py = 200 - 122;
     auto body = [&](Canvas& c) {
         cairo_t* cr = c.cr();
@@ -209,7 +216,8 @@ void clipper(Pack& pack, Canvas* combined) {
     lever(*combined, px, py);
 }
 
-void nailFile(Pack& pack) {
+void nailFile(Pack& pack)
+{
     Canvas c(60, 220);
     c.roundRect(14, 4, 32, 212, 16);
     c.fillLinear(14, 0, 46, 0, {{0, hex(0xE7C6F2)}, {1, hex(0xA886C9)}}, true);
@@ -224,7 +232,8 @@ void nailFile(Pack& pack) {
     pack.picture("3/_0036_1.png", c);
 }
 
-void nailOil(Pack& pack) {
+void nailOil(Pack& pack)
+{
     Canvas c(90, 200);
     cairo_t* cr = c.cr();
     // The brush is at the top: the bottle hangs below it.
@@ -247,7 +256,8 @@ void nailOil(Pack& pack) {
     pack.picture("3/_0038_1.png", c);
 }
 
-void cream(Pack& pack) {
+void cream(Pack& pack)
+{
     Canvas c(200, 90);
     cairo_t* cr = c.cr();
     // Nozzle at the left edge, the tube's crimped end at the right.
@@ -272,7 +282,8 @@ void cream(Pack& pack) {
     pack.picture("3/_0015_1.png", c);
 }
 
-void massageHand(Pack& pack) {
+void massageHand(Pack& pack)
+{
     Canvas c(130, 150);
     cairo_t* cr = c.cr();
     Rgba ink = hex(0x5B3B47);
@@ -282,7 +293,8 @@ void massageHand(Pack& pack) {
         c.fill(hex(0xFFE7EE));
     };
     for (int i = 0; i < 4; ++i)
-        part([&] { c.capsule(30 + i * 22, 70, 26 + i * 24 + (i - 1.5) * 4, 18 + std::abs(i - 1.5) * 8, 11); });
+        part(
+            [&] { c.capsule(30 + i * 22, 70, 26 + i * 24 + (i - 1.5) * 4, 18 + std::abs(i - 1.5) * 8, 11); });
     part([&] { c.capsule(112, 96, 124, 66, 11); });
     part([&] { c.roundRect(18, 64, 100, 70, 30); });
     c.heart(66, 100, 30);
@@ -293,7 +305,8 @@ void massageHand(Pack& pack) {
     pack.picture("3/_0060_1.png", c);
 }
 
-void perfume(Pack& pack) {
+void perfume(Pack& pack)
+{
     Canvas c(120, 170);
     c.roundRect(50, 6, 20, 22, 6);
     c.fill(pal::gold, true);
@@ -303,7 +316,8 @@ void perfume(Pack& pack) {
     c.stroke(hex(0xB9AEB5), 2);
     c.roundRect(12, 48, 96, 116, 34);
     c.softShadow(0, 3, 4, hex(0x7A4A55, 0.3));
-    c.fillLinear(12, 0, 108, 0, {{0, hex(0xF9D9F0, 0.95)}, {0.6, hex(0xE6A9D8, 0.95)}, {1, hex(0xC77FB8, 0.95)}}, true);
+    c.fillLinear(12, 0, 108, 0,
+                 {{0, hex(0xF9D9F0, 0.95)}, {0.6, hex(0xE6A9D8, 0.95)}, {1, hex(0xC77FB8, 0.95)}}, true);
     c.stroke(hex(0xA7609A), 3);
     c.roundRect(24, 60, 14, 80, 7);
     c.fill(withAlpha(pal::white, 0.6));
@@ -312,7 +326,8 @@ void perfume(Pack& pack) {
     pack.picture("3/tool_xiangshui.png", c);
 }
 
-void shadowPicture(Pack& pack) {
+void shadowPicture(Pack& pack)
+{
     Canvas c(160, 40);
     c.ellipse(80, 20, 76, 16);
     c.fillRadial(80, 20, 4, 76, {{0, hex(0x6B4A52, 0.35)}, {1, hex(0x6B4A52, 0)}});
@@ -329,7 +344,8 @@ void shadowPicture(Pack& pack) {
 
 } // namespace
 
-void makeMaskTools(Pack& pack) {
+void makeMaskTools(Pack& pack)
+{
     soap(pack);
     shower(pack);
     towel(pack);
@@ -352,11 +368,16 @@ void makeMaskTools(Pack& pack) {
         double w, h;
     };
     const T tools[11] = {
-        {"xishouye", "3/_0022_1.png", 150, 110}, {"pentou", "3/_0026_1.png", 170, 200},
-        {"maojin", "3/_0027_1.png", 170, 130},   {"quwuzhen", "3/_0029_1.png", 60, 200},
-        {"sipijian", "3/tool_sipijian.png", 130, 190}, {"zhijiadao", "3/tool_zhijiadao.png", 100, 200},
-        {"cuodao", "3/_0036_1.png", 60, 220},    {"zhijiayou", "3/_0038_1.png", 90, 200},
-        {"hushoushuang", "3/_0015_1.png", 200, 90}, {"xiaoshou", "3/_0060_1.png", 130, 150},
+        {"xishouye", "3/_0022_1.png", 150, 110},
+        {"pentou", "3/_0026_1.png", 170, 200},
+        {"maojin", "3/_0027_1.png", 170, 130},
+        {"quwuzhen", "3/_0029_1.png", 60, 200},
+        {"sipijian", "3/tool_sipijian.png", 130, 190},
+        {"zhijiadao", "3/tool_zhijiadao.png", 100, 200},
+        {"cuodao", "3/_0036_1.png", 60, 220},
+        {"zhijiayou", "3/_0038_1.png", 90, 200},
+        {"hushoushuang", "3/_0015_1.png", 200, 90},
+        {"xiaoshou", "3/_0060_1.png", 130, 150},
         {"xiangshui", "3/tool_xiangshui.png", 120, 170},
     };
     // All tools share one home on a cushion between the two forearms; only the current one shows.
@@ -368,7 +389,9 @@ void makeMaskTools(Pack& pack) {
     LNode& g = tool.add(group("tool1"));
     for (int i = 0; i < 11; ++i) {
         const T& t = tools[i];
-        g.add(sprite("yingzi", "3/yingzi.png", homeX, base + 6).tg(i + 1).sc(std::max(0.4, t.w / 160.0 * scale), scale));
+        g.add(sprite("yingzi", "3/yingzi.png", homeX, base + 6)
+                  .tg(i + 1)
+                  .sc(std::max(0.4, t.w / 160.0 * scale), scale));
         g.add(sprite(t.name, t.file, homeX, base + 10 + t.h * scale / 2).tg(i + 1).sc(scale));
     }
     pack.layout("mask_tool.csb", l);

@@ -22,7 +22,8 @@ const unsigned kPolish[18] = {0xD7263D, 0xEE7FA3, 0xF9C4D2, 0xFF7F6B, 0xFFB38A, 
 
 Rgba polish(int item) { return hex(kPolish[item - 13]); }
 
-std::string four(int n) {
+std::string four(int n)
+{
     char buf[8];
     std::snprintf(buf, sizeof buf, "%04d", n);
     return buf;
@@ -30,7 +31,8 @@ std::string four(int n) {
 
 // A patterned fill over a w × h box (picture coordinates); leaves transparent gaps so the polish
 // below shows through. Item numbers 1..12.
-void pattern(Canvas& c, int item, double w, double h) {
+void pattern(Canvas& c, int item, double w, double h)
+{
     cairo_t* cr = c.cr();
     double u = w / 10; // pattern unit
     Rng rng(static_cast<unsigned>(item) * 97);
@@ -64,7 +66,8 @@ void pattern(Canvas& c, int item, double w, double h) {
         break;
     case 4: // stars
         for (double y = 1.8 * u; y < h; y += 3.2 * u)
-            for (double x = (static_cast<int>(y / (3.2 * u)) % 2) ? 1.6 * u : 3.2 * u; x < w + u; x += 3.2 * u) {
+            for (double x = (static_cast<int>(y / (3.2 * u)) % 2) ? 1.6 * u : 3.2 * u; x < w + u;
+                 x += 3.2 * u) {
                 c.star(x, y, 1.1 * u, 0.45 * u, 5, rng.range(-15, 15));
                 c.fill(pal::gold, true);
                 c.stroke(pal::goldDark, 0.12 * u);
@@ -72,7 +75,8 @@ void pattern(Canvas& c, int item, double w, double h) {
         break;
     case 5: // daisies
         for (double y = 2 * u; y < h; y += 3.6 * u)
-            for (double x = (static_cast<int>(y / (3.6 * u)) % 2) ? 1.8 * u : 3.6 * u; x < w + u; x += 3.6 * u) {
+            for (double x = (static_cast<int>(y / (3.6 * u)) % 2) ? 1.8 * u : 3.6 * u; x < w + u;
+                 x += 3.6 * u) {
                 for (int k = 0; k < 6; ++k) {
                     double a = k * kPi / 3;
                     c.ellipse(x + std::cos(a) * 0.8 * u, y + std::sin(a) * 0.8 * u, 0.5 * u, 0.5 * u);
@@ -160,12 +164,14 @@ void pattern(Canvas& c, int item, double w, double h) {
 }
 
 // A polish coat: the colour with a soft top-to-bottom falloff and a deeper rim.
-void coat(Canvas& c, Rgba col, double w, double h) {
+void coat(Canvas& c, Rgba col, double w, double h)
+{
     cairo_rectangle(c.cr(), 0, 0, w, h);
     c.fillLinear(0, 0, w * 0.3, h, {{0, lighter(col, 0.18)}, {0.5, col}, {1, darker(col, 0.12)}});
 }
 
-void source(Pack& pack, const std::string& name, int variant, int item, double w, double h) {
+void source(Pack& pack, const std::string& name, int variant, int item, double w, double h)
+{
     Canvas c(static_cast<int>(w), static_cast<int>(h));
     nailPath(c, variant, w, h);
     c.save();
@@ -182,7 +188,8 @@ void source(Pack& pack, const std::string& name, int variant, int item, double w
     pack.picture(name, c);
 }
 
-void icons(Pack& pack) {
+void icons(Pack& pack)
+{
     for (int item = 1; item <= 30; ++item) {
         Canvas c(96, 96);
         if (item <= 12) {
@@ -193,8 +200,11 @@ void icons(Pack& pack) {
             c.save();
             c.clipPath();
             cairo_rectangle(c.cr(), 0, 0, 96, 96);
-            c.fill(item == 6 ? pal::pink : item == 8 ? pal::rose : item == 10 ? hex(0xE9C08A)
-                   : item == 12 ? pal::sky : pal::pink);
+            c.fill(item == 6    ? pal::pink
+                   : item == 8  ? pal::rose
+                   : item == 10 ? hex(0xE9C08A)
+                   : item == 12 ? pal::sky
+                                : pal::pink);
             c.translate(12, 12);
             pattern(c, item, 72, 72);
             c.restore();
@@ -217,8 +227,12 @@ void icons(Pack& pack) {
     }
 }
 
-void canvases(Pack& pack) {
-    const struct { const char* name; int w, h; } list[4] = {
+void canvases(Pack& pack)
+{
+    const struct {
+        const char* name;
+        int w, h;
+    } list[4] = {
         {"4-1/muzhi.png", kThumbCanvasW, kThumbCanvasH},
         {"4-1/muzhi_huawen.png", kThumbCanvasW, kThumbCanvasH},
         {"4-1/zhitou.png", kFingerCanvasW, kFingerCanvasH},
@@ -232,7 +246,8 @@ void canvases(Pack& pack) {
 
 } // namespace
 
-void makeNailSources(Pack& pack) {
+void makeNailSources(Pack& pack)
+{
     canvases(pack);
     icons(pack);
     for (int item = 1; item <= 30; ++item) {

@@ -12,18 +12,21 @@ namespace assetgen {
 
 Pack::Pack(std::filesystem::path root) : root_(std::move(root)) {}
 
-bool Pack::ok() const {
+bool Pack::ok() const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return ok_;
 }
 
-void Pack::fail(const std::string& name, const std::string& why) {
+void Pack::fail(const std::string& name, const std::string& why)
+{
     std::fprintf(stderr, "assetgen: %s: %s\n", name.c_str(), why.c_str());
     std::lock_guard<std::mutex> lock(mutex_);
     ok_ = false;
 }
 
-void Pack::record(const std::string& name, Entry e) {
+void Pack::record(const std::string& name, Entry e)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     if (entries_.count(name)) {
         std::fprintf(stderr, "assetgen: %s written twice\n", name.c_str());
@@ -32,7 +35,8 @@ void Pack::record(const std::string& name, Entry e) {
     entries_[name] = e;
 }
 
-bool Pack::writeBytes(const std::string& name, const std::string& bytes) {
+bool Pack::writeBytes(const std::string& name, const std::string& bytes)
+{
     std::filesystem::path p = root_ / name;
     std::error_code ec;
     std::filesystem::create_directories(p.parent_path(), ec);
@@ -46,35 +50,37 @@ bool Pack::writeBytes(const std::string& name, const std::string& bytes) {
 }
 
 namespace {
-cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
+cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length)
+{
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
 }
 } // namespace
 
-void Pack::picture(const std::string& name, const Canvas& canvas) {
+void Pack::picture(const std::string& name, const Canvas& canvas)
+{
     cairo_surface_flush(canvas.surface());
     std::string bytes;
     if (cairo_surface_write_to_png_stream(canvas.surface(), appendPng, &bytes) != CAIRO_STATUS_SUCCESS) {
         fail(name, "PNG encoding failed");
         return;
     }
-    if (writeBytes(name, bytes))
-        record(name, {"picture", bytes.size(), canvas.width(), canvas.height()});
+    if (writeBytes(name, bytes)) record(name, {"picture", bytes.size(), canvas.width(), canvas.height()});
 }
 
-void Pack::layout(const std::string& name, const Layout& layout) {
+void Pack::layout(const std::string& name, const Layout& layout)
+{
     std::string text = layoutJson(layout);
-    if (writeBytes(name, text))
-        record(name, {"layout", text.size(), 0, 0});
+    if (writeBytes(name, text)) record(name, {"layout", text.size(), 0, 0});
 }
 
-void Pack::particle(const std::string& name, const std::string& json) {
-    if (writeBytes(name, json))
-        record(name, {"particle", json.size(), 0, 0});
+void Pack::particle(const std::string& name, const std::string& json)
+{
+    if (writeBytes(name, json)) record(name, {"particle", json.size(), 0, 0});
 }
 
-void Pack::sound(const std::string& name, const std::vector<float>& samples, int rate, int kbps) {
+void Pack::sound(const std::string& name, const std::vector<float>& samples, int rate, int kbps)
+{
     lame_global_flags* gf = lame_init();
     lame_set_num_channels(gf, 1);
     lame_set_in_samplerate(gf, rate);
@@ -82,7 +88,7 @@ void Pack::sound(const std::string& name, const std::vector<float>& samples, int
     lame_set_mode(gf, MONO);
     lame_set_brate(gf, kbps);
     lame_set_quality(gf, 5);
-    lame_set_bWriteVbrTag(gf, 0);      // no Info frame to patch afterwards
+    lame_set_bWriteVbrTag(gf, 0); // no Info frame to patch afterwards
     lame_set_write_id3tag_automatic(gf, 0);
     if (lame_init_params(gf) < 0) {
         lame_close(gf);
@@ -104,11 +110,11 @@ void Pack::sound(const std::string& name, const std::vector<float>& samples, int
         return;
     }
     std::string bytes(reinterpret_cast<const char*>(mp3.data()), static_cast<size_t>(n + m));
-    if (writeBytes(name, bytes))
-        record(name, {"sound", bytes.size(), 0, 0});
+    if (writeBytes(name, bytes)) record(name, {"sound", bytes.size(), 0, 0});
 }
 
-bool Pack::finish() {
+bool Pack::finish()
+{
     std::lock_guard<std::mutex> lock(mutex_);
     rapidjson::StringBuffer buf;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buf);

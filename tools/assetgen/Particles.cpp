@@ -21,7 +21,8 @@ struct Emitter {
     bool additive, autoRemove;
 };
 
-std::string json(const Emitter& e) {
+std::string json(const Emitter& e)
+{
     rapidjson::StringBuffer buf;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buf);
     w.SetIndent(' ', 2);
@@ -69,11 +70,13 @@ std::string json(const Emitter& e) {
     return std::string(buf.GetString(), buf.GetSize()) + "\n";
 }
 
-void textures(Pack& pack) {
+void textures(Pack& pack)
+{
     {
         Canvas c(64, 64);
         c.star(32, 34, 30, 12, 5);
-        c.fillRadial(32, 32, 2, 30, {{0, hex(0xffffff)}, {0.7, hex(0xffffff, 0.95)}, {1, hex(0xffffff, 0.7)}});
+        c.fillRadial(32, 32, 2, 30,
+                     {{0, hex(0xffffff)}, {0.7, hex(0xffffff, 0.95)}, {1, hex(0xffffff, 0.7)}});
         pack.picture("particle/star.png", c);
     }
     {
@@ -102,40 +105,132 @@ void textures(Pack& pack) {
     {
         Canvas c(64, 64);
         c.circle(32, 32, 31);
-        c.fillRadial(32, 32, 0, 31, {{0, hex(0xffffff, 0.8)}, {0.6, hex(0xffffff, 0.35)}, {1, hex(0xffffff, 0)}});
+        c.fillRadial(32, 32, 0, 31,
+                     {{0, hex(0xffffff, 0.8)}, {0.6, hex(0xffffff, 0.35)}, {1, hex(0xffffff, 0)}});
         pack.picture("particle/mist.png", c);
     }
 }
 
 } // namespace
 
-void makeParticles(Pack& pack) {
+void makeParticles(Pack& pack)
+{
     textures(pack);
     // A quick burst of small golden and pink stars (taps, treated marks).
-    pack.particle("particle/xiaoxing.plist",
-                  json({"particle/star.png", 0.15, 200, 30, 0.7, 0.2, 160, 60, 90, 180, {0, -160},
-                        {6, 6}, 26, 10, 4, 0, 270, {1, 0.85, 0.4, 1}, {0, 0.15, 0.3, 0},
-                        {1, 0.6, 0.8, 0}, false, false}));
+    pack.particle("particle/xiaoxing.plist", json({"particle/star.png",
+                                                   0.15,
+                                                   200,
+                                                   30,
+                                                   0.7,
+                                                   0.2,
+                                                   160,
+                                                   60,
+                                                   90,
+                                                   180,
+                                                   {0, -160},
+                                                   {6, 6},
+                                                   26,
+                                                   10,
+                                                   4,
+                                                   0,
+                                                   270,
+                                                   {1, 0.85, 0.4, 1},
+                                                   {0, 0.15, 0.3, 0},
+                                                   {1, 0.6, 0.8, 0},
+                                                   false,
+                                                   false}));
     // A large sparkle of the show scene.
-    pack.particle("particle/daxing.plist",
-                  json({"particle/spark.png", 0.3, 120, 40, 1.2, 0.3, 110, 40, 90, 180, {0, -40},
-                        {20, 20}, 48, 16, 6, 0, 180, {1, 0.95, 0.8, 1}, {0, 0.05, 0.2, 0},
-                        {1, 0.7, 0.85, 0}, true, false}));
+    pack.particle("particle/daxing.plist", json({"particle/spark.png",
+                                                 0.3,
+                                                 120,
+                                                 40,
+                                                 1.2,
+                                                 0.3,
+                                                 110,
+                                                 40,
+                                                 90,
+                                                 180,
+                                                 {0, -40},
+                                                 {20, 20},
+                                                 48,
+                                                 16,
+                                                 6,
+                                                 0,
+                                                 180,
+                                                 {1, 0.95, 0.8, 1},
+                                                 {0, 0.05, 0.2, 0},
+                                                 {1, 0.7, 0.85, 0},
+                                                 true,
+                                                 false}));
     // The shower's water: drops thrown down and to the left, for as long as the drag lasts.
-    pack.particle("particle/pentou.plist",
-                  json({"particle/drop.png", -1, 70, 80, 0.6, 0.15, 260, 50, 235, 14, {0, -500},
-                        {10, 6}, 16, 5, 10, 0, 0, {0.8, 0.93, 1, 0.95}, {0.1, 0.05, 0, 0},
-                        {0.7, 0.9, 1, 0}, false, true}));
+    pack.particle("particle/pentou.plist", json({"particle/drop.png",
+                                                 -1,
+                                                 70,
+                                                 80,
+                                                 0.6,
+                                                 0.15,
+                                                 260,
+                                                 50,
+                                                 235,
+                                                 14,
+                                                 {0, -500},
+                                                 {10, 6},
+                                                 16,
+                                                 5,
+                                                 10,
+                                                 0,
+                                                 0,
+                                                 {0.8, 0.93, 1, 0.95},
+                                                 {0.1, 0.05, 0, 0},
+                                                 {0.7, 0.9, 1, 0},
+                                                 false,
+                                                 true}));
     // The perfume's mist rising from the bottle's top.
-    pack.particle("particle/xiangshui.plist",
-                  json({"particle/mist.png", -1, 30, 50, 1.1, 0.3, 70, 25, 90, 35, {0, 20}, {6, 4},
-                        18, 6, 60, 0, 90, {1, 0.8, 0.92, 0.7}, {0, 0.1, 0.05, 0.1},
-                        {0.95, 0.85, 1, 0}, false, true}));
+    pack.particle("particle/xiangshui.plist", json({"particle/mist.png",
+                                                    -1,
+                                                    30,
+                                                    50,
+                                                    1.1,
+                                                    0.3,
+                                                    70,
+                                                    25,
+                                                    90,
+                                                    35,
+                                                    {0, 20},
+                                                    {6, 4},
+                                                    18,
+                                                    6,
+                                                    60,
+                                                    0,
+                                                    90,
+                                                    {1, 0.8, 0.92, 0.7},
+                                                    {0, 0.1, 0.05, 0.1},
+                                                    {0.95, 0.85, 1, 0},
+                                                    false,
+                                                    true}));
     // The spark that runs around the more-games button.
-    pack.particle("moregames/anniu_gen.plist",
-                  json({"particle/spark.png", -1, 40, 40, 0.5, 0.15, 20, 10, 0, 180, {0, 0}, {2, 2},
-                        30, 8, 4, 0, 0, {1, 0.95, 0.6, 1}, {0, 0.05, 0.3, 0}, {1, 0.5, 0.8, 0},
-                        true, true}));
+    pack.particle("moregames/anniu_gen.plist", json({"particle/spark.png",
+                                                     -1,
+                                                     40,
+                                                     40,
+                                                     0.5,
+                                                     0.15,
+                                                     20,
+                                                     10,
+                                                     0,
+                                                     180,
+                                                     {0, 0},
+                                                     {2, 2},
+                                                     30,
+                                                     8,
+                                                     4,
+                                                     0,
+                                                     0,
+                                                     {1, 0.95, 0.6, 1},
+                                                     {0, 0.05, 0.3, 0},
+                                                     {1, 0.5, 0.8, 0},
+                                                     true,
+                                                     true}));
 }
 
 } // namespace assetgen

@@ -21,30 +21,28 @@ struct Ctx {
     Canvas* c;
 };
 
-cairo_surface_t* picture(Ctx& ctx, const std::string& name) {
+cairo_surface_t* picture(Ctx& ctx, const std::string& name)
+{
     auto it = ctx.pics.find(name);
-    if (it != ctx.pics.end())
-        return it->second;
+    if (it != ctx.pics.end()) return it->second;
     cairo_surface_t* s = nullptr;
     for (const char* dir : {"", "common/", "sound/", "particle/"}) {
         std::string p = ctx.root + "/" + dir + name;
         std::ifstream f(p);
-        if (!f)
-            continue;
+        if (!f) continue;
         s = cairo_image_surface_create_from_png(p.c_str());
         break;
     }
-    if (!s)
-        std::fprintf(stderr, "preview: missing picture %s\n", name.c_str());
+    if (!s) std::fprintf(stderr, "preview: missing picture %s\n", name.c_str());
     ctx.pics[name] = s;
     return s;
 }
 
 double num(const rapidjson::Value& v, int i) { return v[i].GetDouble(); }
 
-void node(Ctx& ctx, const rapidjson::Value& n) {
-    if (n.HasMember("visible") && !n["visible"].GetBool())
-        return;
+void node(Ctx& ctx, const rapidjson::Value& n)
+{
+    if (n.HasMember("visible") && !n["visible"].GetBool()) return;
     cairo_t* cr = ctx.c->cr();
     std::string type = n.HasMember("type") ? n["type"].GetString() : "node";
     double w = 0, h = 0;
@@ -66,12 +64,9 @@ void node(Ctx& ctx, const rapidjson::Value& n) {
         ay = num(n["anchor"], 1);
     }
     cairo_save(cr);
-    if (n.HasMember("position"))
-        cairo_translate(cr, num(n["position"], 0), num(n["position"], 1));
-    if (n.HasMember("rotation"))
-        cairo_rotate(cr, -n["rotation"].GetDouble() * 3.14159265358979 / 180);
-    if (n.HasMember("scale"))
-        cairo_scale(cr, num(n["scale"], 0), num(n["scale"], 1));
+    if (n.HasMember("position")) cairo_translate(cr, num(n["position"], 0), num(n["position"], 1));
+    if (n.HasMember("rotation")) cairo_rotate(cr, -n["rotation"].GetDouble() * 3.14159265358979 / 180);
+    if (n.HasMember("scale")) cairo_scale(cr, num(n["scale"], 0), num(n["scale"], 1));
     double alpha = n.HasMember("opacity") ? n["opacity"].GetInt() / 255.0 : 1.0;
     std::string text = n.HasMember("text") ? n["text"].GetString() : "";
     if (type == "label" && w == 0) {
@@ -92,7 +87,8 @@ void node(Ctx& ctx, const rapidjson::Value& n) {
         double size = n.HasMember("fontSize") ? n["fontSize"].GetDouble() : 24;
         Rgba col{1, 1, 1, alpha};
         if (n.HasMember("color"))
-            col = {n["color"][0].GetInt() / 255.0, n["color"][1].GetInt() / 255.0, n["color"][2].GetInt() / 255.0, alpha};
+            col = {n["color"][0].GetInt() / 255.0, n["color"][1].GetInt() / 255.0,
+                   n["color"][2].GetInt() / 255.0, alpha};
         cairo_save(cr);
         cairo_translate(cr, 0, h);
         cairo_scale(cr, 1, -1);
@@ -113,9 +109,9 @@ void node(Ctx& ctx, const rapidjson::Value& n) {
 
 } // namespace
 
-int previewLayout(int argc, char** argv) {
-    if (argc < 5)
-        return 2;
+int previewLayout(int argc, char** argv)
+{
+    if (argc < 5) return 2;
     int w = argc > 5 ? std::atoi(argv[5]) : 768, h = argc > 6 ? std::atoi(argv[6]) : 1024;
     Canvas c(w, h);
     Ctx ctx{argv[2], {}, &c};
@@ -128,13 +124,11 @@ int previewLayout(int argc, char** argv) {
         ss << in.rdbuf();
         rapidjson::Document d;
         d.Parse(ss.str().c_str());
-        if (d.HasParseError() || !d.HasMember("root"))
-            return 1;
+        if (d.HasParseError() || !d.HasMember("root")) return 1;
         node(ctx, d["root"]);
     }
     for (auto& [k, s] : ctx.pics)
-        if (s)
-            cairo_surface_destroy(s);
+        if (s) cairo_surface_destroy(s);
     return cairo_surface_write_to_png(c.surface(), argv[4]) == CAIRO_STATUS_SUCCESS ? 0 : 1;
 }
 

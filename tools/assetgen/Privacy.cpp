@@ -4,7 +4,8 @@
 
 namespace assetgen {
 
-void makePrivacy(Pack& pack) {
+void makePrivacy(Pack& pack)
+{
     {
         Canvas zh(190, 70), en(190, 70);
         drawButton(zh, 5, 5, 180, 60, pal::teal, "隐私政策", "PRIVACY");

@@ -13,7 +13,8 @@ constexpr double kPi = 3.14159265358979323846;
 const Rgba kInk = pal::brown;
 
 // An icon slot: a node the size of the frame plus its name, holding "kuang" and "name".
-LNode slot(const std::string& name, double x, double y) {
+LNode slot(const std::string& name, double x, double y)
+{
     LNode s = group(name, x, y).anch(0.5, 0.5).sz(150, 190);
     s.add(sprite("kuang", "apps/kuang.png", 75, 118));
     LNode n = label("name", "", 20, 75, 26, 122, 74, 85);
@@ -22,7 +23,8 @@ LNode slot(const std::string& name, double x, double y) {
     return s;
 }
 
-void pictures(Pack& pack) {
+void pictures(Pack& pack)
+{
     {
         Canvas c(130, 130);
         drawFrame(c, 130, pal::rose);
@@ -93,7 +95,8 @@ void pictures(Pack& pack) {
     }
 }
 
-void wall(Pack& pack) {
+void wall(Pack& pack)
+{
     {
         Layout l = makeLayout(680, 1024);
         l.root.add(sprite("bg", "apps/bg.png", 340, 512));
@@ -128,7 +131,8 @@ void wall(Pack& pack) {
     }
 }
 
-void exitDialog(Pack& pack) {
+void exitDialog(Pack& pack)
+{
     Canvas c(600, 720);
     drawPanel(c, 10, 10, 580, 700, 44, pal::rose, pal::cream);
     pack.picture("apps/tuichu_bg.png", c);
@@ -146,7 +150,8 @@ void exitDialog(Pack& pack) {
     r.add(t);
     LNode& g = r.add(group("gengduo"));
     for (int i = 0; i < 3; ++i) {
-        LNode& s = g.add(sprite("slot" + std::to_string(i + 1), "apps/kuang.png", 160 + i * 180, 590).tg(i + 1));
+        LNode& s =
+            g.add(sprite("slot" + std::to_string(i + 1), "apps/kuang.png", 160 + i * 180, 590).tg(i + 1));
         LNode n = label("name", "", 20, 65, -22, 122, 74, 85);
         n.width = 170;
         s.add(n);
@@ -158,7 +163,8 @@ void exitDialog(Pack& pack) {
     pack.layout("apps/tuichu_shu.csb", l);
 }
 
-void youMayLike(Pack& pack) {
+void youMayLike(Pack& pack)
+{
     Canvas c(620, 760);
     drawPanel(c, 10, 10, 600, 740, 44, pal::teal, pal::cream);
     pack.picture("apps/zhanshi_bg.png", c);
@@ -180,7 +186,8 @@ void youMayLike(Pack& pack) {
     pack.layout("apps/app_zhanshi_shu.csb", l);
 }
 
-void addMore(Pack& pack) {
+void addMore(Pack& pack)
+{
     Layout l = makeLayout();
     LNode& root = l.root.add(group("root"));
     LNode& names = l.root.add(group("name_root"));
@@ -191,7 +198,8 @@ void addMore(Pack& pack) {
         LNode n = label("name" + std::to_string(i + 1), "", 18, at[i].x, at[i].y - 66, 122, 74, 85);
         n.width = 140;
         names.add(n.tg(i + 1));
-        buttons.add(sprite("anzhuang" + std::to_string(i + 1), "apps/anzhuang.png", at[i].x + 92, at[i].y).tg(i + 1));
+        buttons.add(
+            sprite("anzhuang" + std::to_string(i + 1), "apps/anzhuang.png", at[i].x + 92, at[i].y).tg(i + 1));
     }
     // Played once: the bubbles pop up one after another, then names and buttons appear.
     l.duration = 70;
@@ -200,14 +208,16 @@ void addMore(Pack& pack) {
         std::string k = std::to_string(i + 1);
         Track pop{"root/slot" + k, "", {}};
         pop.keys = {{0, {}, V2{0, 0}, {}, {}, {}}};
-        if (o > 0)
-            pop.keys.push_back({o, {}, V2{0, 0}, {}, {}, {}});
-        pop.keys.insert(pop.keys.end(), {{o + 12, {}, V2{1.15, 1.15}, {}, {}, {}}, {o + 20, {}, V2{1, 1}, {}, {}, {}}});
+        if (o > 0) pop.keys.push_back({o, {}, V2{0, 0}, {}, {}, {}});
+        pop.keys.insert(pop.keys.end(),
+                        {{o + 12, {}, V2{1.15, 1.15}, {}, {}, {}}, {o + 20, {}, V2{1, 1}, {}, {}, {}}});
         Track name{"name_root/name" + k, "", {}};
         name.keys = {{0, {}, {}, {}, 0, {}}, {30 + o, {}, {}, {}, 0, {}}, {44 + o, {}, {}, {}, 255, {}}};
         Track button{"anzhuang_root/anzhuang" + k, "", {}};
-        button.keys = {{0, {}, V2{0, 0}, {}, {}, {}}, {36 + o, {}, V2{0, 0}, {}, {}, {}},
-                       {44 + o, {}, V2{1.1, 1.1}, {}, {}, {}}, {52 + o, {}, V2{1, 1}, {}, {}, {}}};
+        button.keys = {{0, {}, V2{0, 0}, {}, {}, {}},
+                       {36 + o, {}, V2{0, 0}, {}, {}, {}},
+                       {44 + o, {}, V2{1.1, 1.1}, {}, {}, {}},
+                       {52 + o, {}, V2{1, 1}, {}, {}, {}}};
         l.tracks.push_back(pop);
         l.tracks.push_back(name);
         l.tracks.push_back(button);
@@ -215,7 +225,8 @@ void addMore(Pack& pack) {
     pack.layout("apps/add_more_anim_node.csb", l);
 }
 
-void moreGames(Pack& pack) {
+void moreGames(Pack& pack)
+{
     {
         // The face has a round window; the animated icon behind it shows through.
         // The window is centred on the picture, where the code puts the icon.
@@ -238,7 +249,8 @@ void moreGames(Pack& pack) {
         c.label("更多游戏", 75, 128, 24, pal::white, 116, 2.5, pal::tealDark);
         pack.picture("moregames/mainbtn_more_zh.png", c);
     }
-    const Rgba hues[7] = {pal::rose, pal::gold, pal::teal, pal::lavender, hex(0xF9B46B), hex(0x9EDC9A), pal::sky};
+    const Rgba hues[7] = {pal::rose,     pal::gold,     pal::teal, pal::lavender,
+                          hex(0xF9B46B), hex(0x9EDC9A), pal::sky};
     for (int f = 0; f < 7; ++f) {
         Canvas c(64, 64);
         cairo_rectangle(c.cr(), 0, 0, 64, 64);
@@ -261,7 +273,8 @@ void moreGames(Pack& pack) {
     pack.layout("moregames/moregames_btn.csb", b);
 }
 
-void support(Pack& pack) {
+void support(Pack& pack)
+{
     {
         Canvas c(120, 120);
         drawRoundButton(c, 60, 58, 54, pal::teal, [](Canvas& cc) {
@@ -285,8 +298,9 @@ void support(Pack& pack) {
         drawPanel(c, 10, 10, 580, 620, 44, pal::teal, pal::cream);
         c.label("客服中心", 300, 90, 44, pal::tealDark);
         c.label("Customer Service", 300, 140, 26, pal::brown);
-        const char* lines[] = {"遇到问题或有好的建议？", "欢迎写信告诉我们！", "Questions or ideas? Write to us:",
-                               "service@oxbirch-games.example", "工作时间 周一至周五 9:00-18:00", "Mon–Fri 9:00–18:00"};
+        const char* lines[] = {"遇到问题或有好的建议？",           "欢迎写信告诉我们！",
+                               "Questions or ideas? Write to us:", "service@oxbirch-games.example",
+                               "工作时间 周一至周五 9:00-18:00",   "Mon–Fri 9:00–18:00"};
         for (int i = 0; i < 6; ++i)
             c.label(lines[i], 300, 230 + i * 56, i == 3 ? 26 : 24, i == 3 ? pal::deepRose : pal::brown, 520);
         pack.picture("kefu/bg.png", c);
@@ -336,7 +350,8 @@ void support(Pack& pack) {
 
 } // namespace
 
-void makePromo(Pack& pack) {
+void makePromo(Pack& pack)
+{
     pictures(pack);
     wall(pack);
     exitDialog(pack);

@@ -3,20 +3,22 @@
 #include "Canvas.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace assetgen {
 
-int contactSheet(int argc, char** argv) {
-    if (argc < 4)
-        return 2;
+int contactSheet(int argc, char** argv)
+{
+    if (argc < 4) return 2;
     std::vector<cairo_surface_t*> pics;
     int rowW = 0, rowH = 0, width = 0, height = 0;
     const int maxW = 1600;
-    struct Place { int x, y; };
+    struct Place {
+        int x, y;
+    };
     std::vector<Place> places;
     for (int i = 3; i < argc; ++i) {
         cairo_surface_t* s = cairo_image_surface_create_from_png(argv[i]);
@@ -56,9 +58,9 @@ int contactSheet(int argc, char** argv) {
 namespace assetgen {
 
 // assetgen --crop in.png x y w h zoom out.png
-int cropZoom(int argc, char** argv) {
-    if (argc < 9)
-        return 2;
+int cropZoom(int argc, char** argv)
+{
+    if (argc < 9) return 2;
     cairo_surface_t* s = cairo_image_surface_create_from_png(argv[2]);
     double x = std::atof(argv[3]), y = std::atof(argv[4]), w = std::atof(argv[5]), h = std::atof(argv[6]);
     double z = std::atof(argv[7]);

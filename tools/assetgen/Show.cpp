@@ -14,7 +14,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void stage(Pack& pack) {
+void stage(Pack& pack)
+{
     Canvas c(768, 1024);
     cairo_t* cr = c.cr();
     cairo_rectangle(cr, 0, 0, 768, 1024);
@@ -44,7 +45,8 @@ void stage(Pack& pack) {
         cairo_curve_to(cr, x0 + dir * 110, 700, x0 + dir * 80, 900, x0 + dir * 120, 1024);
         cairo_line_to(cr, x0, 1024);
         cairo_close_path(cr);
-        c.fillLinear(x0, 0, x0 + dir * 230, 0, {{0, hex(0xB8234F)}, {0.5, hex(0xE0457A)}, {1, hex(0x9E1D44)}});
+        c.fillLinear(x0, 0, x0 + dir * 230, 0,
+                     {{0, hex(0xB8234F)}, {0.5, hex(0xE0457A)}, {1, hex(0x9E1D44)}});
         for (int k = 1; k < 4; ++k) {
             cairo_new_path(cr);
             cairo_move_to(cr, x0 + dir * k * 50, 0);
@@ -89,7 +91,8 @@ void stage(Pack& pack) {
     pack.layout("show_bg.csb", l);
 }
 
-void swapButton(Pack& pack) {
+void swapButton(Pack& pack)
+{
     Canvas c(170, 170);
     drawRoundButton(c, 85, 82, 76, pal::gold, [](Canvas& cc) {
         cc.star(0, -0.18, 0.9, 0.4, 5);
@@ -100,7 +103,8 @@ void swapButton(Pack& pack) {
     pack.picture("show/show.png", c);
 }
 
-void addPeople(LNode& r, V2 a, V2 b, double s) {
+void addPeople(LNode& r, V2 a, V2 b, double s)
+{
     const V2 at[2] = {a, b};
     const char* files[2] = {"kehu/client.png", "kehu/friend.png"};
     for (int i = 0; i < 2; ++i) {
@@ -110,7 +114,8 @@ void addPeople(LNode& r, V2 a, V2 b, double s) {
     }
 }
 
-void firstBackdrop(Pack& pack) {
+void firstBackdrop(Pack& pack)
+{
     {
         // A velvet cushion with gold piping instead of the salon table.
         Canvas c(768, 620);
@@ -144,7 +149,8 @@ void firstBackdrop(Pack& pack) {
 }
 
 // Backdrop 2: both friends in front, the hands shown at half size on a podium.
-void secondBackdrop(Pack& pack) {
+void secondBackdrop(Pack& pack)
+{
     const V2 origin{384, 96};
     const double scale = 0.5;
     {
@@ -175,7 +181,8 @@ void secondBackdrop(Pack& pack) {
     pack.layout("show_2.csb", l);
 }
 
-void photoView(Pack& pack) {
+void photoView(Pack& pack)
+{
     {
         Canvas c(768, 1024);
         c.paint(hex(0x3A1F30, 0.62));
@@ -233,7 +240,8 @@ void photoView(Pack& pack) {
 
 } // namespace
 
-void makeShow(Pack& pack) {
+void makeShow(Pack& pack)
+{
     stage(pack);
     swapButton(pack);
     firstBackdrop(pack);

@@ -8,32 +8,37 @@ namespace assetgen {
 namespace {
 constexpr double kTwoPi = 6.28318530717958647692;
 
-double waveAt(Wave w, double phase) {
+double waveAt(Wave w, double phase)
+{
     double p = phase - std::floor(phase);
     switch (w) {
-    case Wave::Sine: return std::sin(kTwoPi * p);
-    case Wave::Triangle: return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-    case Wave::Square: return (p < 0.5 ? 1.0 : -1.0) * 0.6;
-    case Wave::Saw: return (2 * p - 1) * 0.6;
+    case Wave::Sine:
+        return std::sin(kTwoPi * p);
+    case Wave::Triangle:
+        return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
+    case Wave::Square:
+        return (p < 0.5 ? 1.0 : -1.0) * 0.6;
+    case Wave::Saw:
+        return (2 * p - 1) * 0.6;
     case Wave::Voice: // a few harmonics with a formant bump near the 3rd
-        return 0.6 * std::sin(kTwoPi * p) + 0.3 * std::sin(2 * kTwoPi * p) +
-               0.35 * std::sin(3 * kTwoPi * p) + 0.12 * std::sin(4 * kTwoPi * p) +
-               0.05 * std::sin(6 * kTwoPi * p);
+        return 0.6 * std::sin(kTwoPi * p) + 0.3 * std::sin(2 * kTwoPi * p) + 0.35 * std::sin(3 * kTwoPi * p) +
+               0.12 * std::sin(4 * kTwoPi * p) + 0.05 * std::sin(6 * kTwoPi * p);
     }
     return 0;
 }
 } // namespace
 
-Synth::Synth(double seconds, uint32_t seed)
-    : buf_(static_cast<size_t>(seconds * kRate), 0.f), state_(seed) {}
+Synth::Synth(double seconds, uint32_t seed) : buf_(static_cast<size_t>(seconds * kRate), 0.f), state_(seed) {}
 
-float Synth::rnd() {
+float Synth::rnd()
+{
     state_ = state_ * 1664525u + 1013904223u;
     return static_cast<float>((state_ >> 8) & 0xffff) / 32768.f - 1.f;
 }
 
 void Synth::tone(double t0, double dur, double f0, double f1, double amp, Wave wave, double attack,
-                 double vibrato) {
+                 double vibrato)
+{
     size_t start = static_cast<size_t>(t0 * kRate);
     size_t n = static_cast<size_t>(dur * kRate);
     double phase = 0;
@@ -41,15 +46,15 @@ void Synth::tone(double t0, double dur, double f0, double f1, double amp, Wave w
         double t = static_cast<double>(i) / kRate;
         double u = t / dur;
         double f = f0 * std::pow(f1 / f0, u);
-        if (vibrato > 0)
-            f *= std::pow(2.0, vibrato * std::sin(kTwoPi * 6 * t) / 12.0);
+        if (vibrato > 0) f *= std::pow(2.0, vibrato * std::sin(kTwoPi * 6 * t) / 12.0);
         phase += f / kRate;
         double env = t < attack ? t / attack : std::pow(1.0 - (t - attack) / (dur - attack + 1e-9), 1.6);
         buf_[start + i] += static_cast<float>(amp * env * waveAt(wave, phase));
     }
 }
 
-void Synth::bell(double t0, double dur, double f, double amp) {
+void Synth::bell(double t0, double dur, double f, double amp)
+{
     const double ratios[] = {1.0, 2.76, 5.4, 8.93};
     const double weights[] = {1.0, 0.45, 0.22, 0.08};
     size_t start = static_cast<size_t>(t0 * kRate);
@@ -64,7 +69,8 @@ void Synth::bell(double t0, double dur, double f, double amp) {
     }
 }
 
-void Synth::noise(double t0, double dur, double amp, double cut, double attack, bool decay) {
+void Synth::noise(double t0, double dur, double amp, double cut, double attack, bool decay)
+{
     size_t start = static_cast<size_t>(t0 * kRate);
     size_t n = static_cast<size_t>(dur * kRate);
     float lp = 0;
@@ -80,12 +86,12 @@ void Synth::noise(double t0, double dur, double amp, double cut, double attack, 
     }
 }
 
-void Synth::normalize(double peak) {
+void Synth::normalize(double peak)
+{
     float m = 0;
     for (float s : buf_)
         m = std::max(m, std::fabs(s));
-    if (m <= 0)
-        return;
+    if (m <= 0) return;
     float k = static_cast<float>(peak / m);
     for (float& s : buf_)
         s *= k;

@@ -22,8 +22,7 @@ public:
     // A bell: inharmonic partials that ring down over dur.
     void bell(double t0, double dur, double f, double amp);
     // Noise through a one-pole low-pass (cut 0..1, 1 = open), shaped by attack and decay.
-    void noise(double t0, double dur, double amp, double cut, double attack = 0.005,
-               bool decay = true);
+    void noise(double t0, double dur, double amp, double cut, double attack = 0.005, bool decay = true);
 
     void normalize(double peak);
     const std::vector<float>& samples() const { return buf_; }

@@ -16,15 +16,13 @@ namespace assetgen {
 int contactSheet(int argc, char** argv);
 int previewLayout(int argc, char** argv);
 int cropZoom(int argc, char** argv);
-}
+} // namespace assetgen
 
-int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "--sheet")
-        return contactSheet(argc, argv);
-    if (argc >= 2 && std::string(argv[1]) == "--preview")
-        return previewLayout(argc, argv);
-    if (argc >= 2 && std::string(argv[1]) == "--crop")
-        return cropZoom(argc, argv);
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::string(argv[1]) == "--sheet") return contactSheet(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "--preview") return previewLayout(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "--crop") return cropZoom(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: assetgen <asset root>\n");
         return 2;
@@ -32,9 +30,8 @@ int main(int argc, char** argv) {
     Pack pack(argv[1]);
     // Heaviest first so that the threads finish together.
     const std::vector<std::function<void(Pack&)>> makers = {
-        makeNailSources, makeMakeup, makeMaskScene, makeMap,    makeHome,     makeDress,
-        makeShow,        makeComic,  makeMaskTools, makeCommon, makePromo,    makePrivacy,
-        makeParticles,   makeSounds,
+        makeNailSources, makeMakeup,    makeMaskScene, makeMap,   makeHome,    makeDress,     makeShow,
+        makeComic,       makeMaskTools, makeCommon,    makePromo, makePrivacy, makeParticles, makeSounds,
     };
     std::atomic<size_t> next{0};
     unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));

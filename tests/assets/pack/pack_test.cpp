@@ -23,7 +23,8 @@ namespace {
 
 const fs::path kRoot = fs::path(GP_BINARY_DIR) / "assets";
 
-std::string readText(const fs::path& p) {
+std::string readText(const fs::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -31,11 +32,11 @@ std::string readText(const fs::path& p) {
 }
 
 // The game's lookup: the root first, then the search paths in the order the game appends them.
-fs::path resolve(const std::string& name) {
+fs::path resolve(const std::string& name)
+{
     for (const char* dir : {"", "common", "sound", "particle"}) {
         fs::path p = dir[0] ? kRoot / dir / name : kRoot / name;
-        if (fs::is_regular_file(p))
-            return p;
+        if (fs::is_regular_file(p)) return p;
     }
     return {};
 }
@@ -46,14 +47,15 @@ struct Pack {
     std::map<std::string, rapidjson::Document> layouts;
     bool loaded = false;
 
-    static Pack& get() {
+    static Pack& get()
+    {
         static Pack pack;
-        if (!pack.loaded)
-            pack.load();
+        if (!pack.loaded) pack.load();
         return pack;
     }
 
-    void load() {
+    void load()
+    {
         loaded = true;
         manifest.Parse(readText(kRoot / "manifest.json").c_str());
         if (manifest.HasParseError() || !manifest.IsObject() || !manifest.HasMember("files")) {
@@ -65,12 +67,12 @@ struct Pack {
         for (const auto& f : manifest["files"].GetArray()) {
             std::string name = f["name"].GetString(), kind = f["kind"].GetString();
             kinds[name] = kind;
-            if (kind == "layout")
-                layouts[name].Parse(readText(kRoot / name).c_str());
+            if (kind == "layout") layouts[name].Parse(readText(kRoot / name).c_str());
         }
     }
 
-    const rapidjson::Value* layoutRoot(const std::string& name) const {
+    const rapidjson::Value* layoutRoot(const std::string& name) const
+    {
         auto it = layouts.find(name);
         if (it == layouts.end() || it->second.HasParseError() || !it->second.HasMember("root"))
             return nullptr;
@@ -78,17 +80,17 @@ struct Pack {
     }
 };
 
-const rapidjson::Value* child(const rapidjson::Value& node, const std::string& name) {
-    if (!node.HasMember("children"))
-        return nullptr;
+const rapidjson::Value* child(const rapidjson::Value& node, const std::string& name)
+{
+    if (!node.HasMember("children")) return nullptr;
     for (const auto& c : node["children"].GetArray())
-        if (c.HasMember("name") && name == c["name"].GetString())
-            return &c;
+        if (c.HasMember("name") && name == c["name"].GetString()) return &c;
     return nullptr;
 }
 
 // A path of names, level by level as the game walks it ("tool/tool1/xishouye").
-const rapidjson::Value* walk(const rapidjson::Value* node, const std::string& path) {
+const rapidjson::Value* walk(const rapidjson::Value* node, const std::string& path)
+{
     std::stringstream ss(path);
     for (std::string part; node && std::getline(ss, part, '/');)
         node = child(*node, part);
@@ -97,7 +99,8 @@ const rapidjson::Value* walk(const rapidjson::Value* node, const std::string& pa
 
 std::string type(const rapidjson::Value& n) { return n.HasMember("type") ? n["type"].GetString() : "node"; }
 int tag(const rapidjson::Value& n) { return n.HasMember("tag") ? n["tag"].GetInt() : -1; }
-std::vector<const rapidjson::Value*> kids(const rapidjson::Value& n) {
+std::vector<const rapidjson::Value*> kids(const rapidjson::Value& n)
+{
     std::vector<const rapidjson::Value*> out;
     if (n.HasMember("children"))
         for (const auto& c : n["children"].GetArray())
@@ -105,76 +108,68 @@ std::vector<const rapidjson::Value*> kids(const rapidjson::Value& n) {
     return out;
 }
 std::string name(const rapidjson::Value& n) { return n.HasMember("name") ? n["name"].GetString() : ""; }
-double at(const rapidjson::Value& n, const char* member, int i, double fallback) {
+double at(const rapidjson::Value& n, const char* member, int i, double fallback)
+{
     return n.HasMember(member) ? n[member][i].GetDouble() : fallback;
 }
 
-bool isPair(const rapidjson::Value& v) {
+bool isPair(const rapidjson::Value& v)
+{
     return v.IsArray() && v.Size() == 2 && v[0].IsNumber() && v[1].IsNumber();
 }
 
 // Member types of one node, recursively; reports the first fault with its path.
-std::string checkNode(const rapidjson::Value& n, const std::string& path) {
-    if (!n.IsObject())
-        return path + ": not an object";
+std::string checkNode(const rapidjson::Value& n, const std::string& path)
+{
+    if (!n.IsObject()) return path + ": not an object";
     std::string t = type(n);
-    if (t != "node" && t != "sprite" && t != "label")
-        return path + ": unknown type " + t;
+    if (t != "node" && t != "sprite" && t != "label") return path + ": unknown type " + t;
     for (const char* m : {"position", "anchor", "size", "scale"})
-        if (n.HasMember(m) && !isPair(n[m]))
-            return path + ": " + m + " is not [x, y]";
-    if (n.HasMember("tag") && !n["tag"].IsInt())
-        return path + ": tag";
-    if (n.HasMember("opacity") && (!n["opacity"].IsInt() || n["opacity"].GetInt() < 0 || n["opacity"].GetInt() > 255))
+        if (n.HasMember(m) && !isPair(n[m])) return path + ": " + m + " is not [x, y]";
+    if (n.HasMember("tag") && !n["tag"].IsInt()) return path + ": tag";
+    if (n.HasMember("opacity") &&
+        (!n["opacity"].IsInt() || n["opacity"].GetInt() < 0 || n["opacity"].GetInt() > 255))
         return path + ": opacity";
-    if (n.HasMember("visible") && !n["visible"].IsBool())
-        return path + ": visible";
-    if (n.HasMember("rotation") && !n["rotation"].IsNumber())
-        return path + ": rotation";
-    if (n.HasMember("color") && !(n["color"].IsArray() && n["color"].Size() == 3))
-        return path + ": color";
+    if (n.HasMember("visible") && !n["visible"].IsBool()) return path + ": visible";
+    if (n.HasMember("rotation") && !n["rotation"].IsNumber()) return path + ": rotation";
+    if (n.HasMember("color") && !(n["color"].IsArray() && n["color"].Size() == 3)) return path + ": color";
     if (t == "sprite") {
-        if (!n.HasMember("file") || !n["file"].IsString())
-            return path + ": sprite without a file";
+        if (!n.HasMember("file") || !n["file"].IsString()) return path + ": sprite without a file";
         if (resolve(n["file"].GetString()).empty())
             return path + ": missing picture " + n["file"].GetString();
     }
-    if (t == "label" && !(n.HasMember("text") && n["text"].IsString()))
-        return path + ": label without text";
+    if (t == "label" && !(n.HasMember("text") && n["text"].IsString())) return path + ": label without text";
     if (n.HasMember("children")) {
-        if (!n["children"].IsArray())
-            return path + ": children";
+        if (!n["children"].IsArray()) return path + ": children";
         for (const auto& c : n["children"].GetArray()) {
             std::string r = checkNode(c, path + "/" + name(c));
-            if (!r.empty())
-                return r;
+            if (!r.empty()) return r;
         }
     }
     return "";
 }
 
-std::string checkTimeline(const rapidjson::Value& root, const rapidjson::Value& tl) {
+std::string checkTimeline(const rapidjson::Value& root, const rapidjson::Value& tl)
+{
     if (!tl.IsObject() || !tl.HasMember("tracks") || !tl["tracks"].IsArray())
         return "timeline without tracks";
     int duration = tl.HasMember("duration") ? tl["duration"].GetInt() : 1 << 30;
     for (const auto& t : tl["tracks"].GetArray()) {
-        if (!t.HasMember("target") || !t["target"].IsString())
-            return "track without a target";
+        if (!t.HasMember("target") || !t["target"].IsString()) return "track without a target";
         std::string target = t["target"].GetString();
-        if (!walk(&root, target))
-            return "track target not found: " + target;
+        if (!walk(&root, target)) return "track target not found: " + target;
         int last = -1;
         for (const auto& k : t["keys"].GetArray()) {
             int f = k["frame"].GetInt();
-            if (f <= last || f > duration)
-                return "frames out of order in " + target;
+            if (f <= last || f > duration) return "frames out of order in " + target;
             last = f;
         }
     }
     return "";
 }
 
-TEST(AssetPack, ManifestListsFilesThatExistWithTheirSizes) {
+TEST(AssetPack, ManifestListsFilesThatExistWithTheirSizes)
+{
     Pack& pack = Pack::get();
     ASSERT_TRUE(fs::is_regular_file(kRoot / "manifest.json")) << "no manifest in " << kRoot;
     ASSERT_GT(pack.kinds.size(), 400u);
@@ -185,10 +180,10 @@ TEST(AssetPack, ManifestListsFilesThatExistWithTheirSizes) {
     }
 }
 
-TEST(AssetPack, EveryPictureDecodesAtItsListedSize) {
+TEST(AssetPack, EveryPictureDecodesAtItsListedSize)
+{
     for (const auto& f : Pack::get().manifest["files"].GetArray()) {
-        if (std::string(f["kind"].GetString()) != "picture")
-            continue;
+        if (std::string(f["kind"].GetString()) != "picture") continue;
         engine::Ref<engine::Image> img = engine::Image::load((kRoot / f["name"].GetString()).string());
         ASSERT_TRUE(img) << f["name"].GetString();
         EXPECT_EQ(img->width(), f["pixels"][0].GetInt()) << f["name"].GetString();
@@ -196,7 +191,8 @@ TEST(AssetPack, EveryPictureDecodesAtItsListedSize) {
     }
 }
 
-TEST(AssetPack, EveryLayoutIsWellFormed) {
+TEST(AssetPack, EveryLayoutIsWellFormed)
+{
     for (const auto& [file, doc] : Pack::get().layouts) {
         ASSERT_FALSE(doc.HasParseError()) << file;
         ASSERT_TRUE(doc.IsObject() && doc.HasMember("root") && doc["root"].IsObject()) << file;
@@ -208,16 +204,20 @@ TEST(AssetPack, EveryLayoutIsWellFormed) {
     }
 }
 
-TEST(AssetPack, EveryParticleFileHasATextureAndTypedMembers) {
-    const std::set<std::string> numbers = {"duration", "emissionRate", "maxParticles", "life", "lifeVariance",
-                                           "speed", "speedVariance", "angle", "angleVariance", "startSize",
-                                           "startSizeVariance", "endSize", "startSpin", "endSpin"};
-    const std::map<std::string, unsigned> arrays = {{"gravity", 2}, {"positionVariance", 2}, {"startColor", 4},
-                                                    {"startColorVariance", 4}, {"endColor", 4}};
+TEST(AssetPack, EveryParticleFileHasATextureAndTypedMembers)
+{
+    const std::set<std::string> numbers = {"duration",      "emissionRate", "maxParticles",      "life",
+                                           "lifeVariance",  "speed",        "speedVariance",     "angle",
+                                           "angleVariance", "startSize",    "startSizeVariance", "endSize",
+                                           "startSpin",     "endSpin"};
+    const std::map<std::string, unsigned> arrays = {{"gravity", 2},
+                                                    {"positionVariance", 2},
+                                                    {"startColor", 4},
+                                                    {"startColorVariance", 4},
+                                                    {"endColor", 4}};
     int count = 0;
     for (const auto& [file, kind] : Pack::get().kinds) {
-        if (kind != "particle")
-            continue;
+        if (kind != "particle") continue;
         ++count;
         rapidjson::Document d;
         d.Parse(readText(kRoot / file).c_str());
@@ -238,10 +238,10 @@ TEST(AssetPack, EveryParticleFileHasATextureAndTypedMembers) {
     EXPECT_EQ(count, 5);
 }
 
-TEST(AssetPack, EverySoundStartsWithAnMp3FrameOrTag) {
+TEST(AssetPack, EverySoundStartsWithAnMp3FrameOrTag)
+{
     for (const auto& [file, kind] : Pack::get().kinds) {
-        if (kind != "sound")
-            continue;
+        if (kind != "sound") continue;
         std::string b = readText(kRoot / file);
         ASSERT_GE(b.size(), 4u) << file;
         auto u = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
@@ -253,31 +253,114 @@ TEST(AssetPack, EverySoundStartsWithAnMp3FrameOrTag) {
 }
 
 // Every file name the game's code asks for, including the numbered series.
-std::vector<std::string> namesTheGameAsksFor() {
+std::vector<std::string> namesTheGameAsksFor()
+{
     std::vector<std::string> n = {
-        "hei.png", "ads.png", "common/hui.png", "common/clear.png", "logo.png", "loading.png", "xingxing.png",
-        "head1.png", "head3.png", "head4.png", "mainbtn_set_on.png", "mainbtn_set_off.png", "mainbtn_home.png",
-        "mainbtn_music_on.png", "mainbtn_music_off.png", "mainbtn_save.png", "mainbtn_common.png",
-        "mainbtn_map.png", "mainbtn_next.png", "3/2.png", "3/pao.png", "3/_0015_1.png", "3/_0022_1.png",
-        "3/_0026_1.png", "3/_0027_1.png", "3/_0029_1.png", "3/_0031_1.png", "3/_0031_2.png", "3/_0034_1.png",
-        "3/_0035_1.png", "3/_0036_1.png", "3/_0038_1.png", "3/_0060_1.png", "4-1/muzhi.png",
-        "4-1/muzhi_huawen.png", "4-1/zhitou.png", "4-1/zhitou_huawen.png", "apps/more_new.png",
-        "yinsizhengcekuang/video_loading.png", "moregames/mainbtn_more_zh.png", "rateus/pingjia_zhongwen.png",
+        "hei.png",
+        "ads.png",
+        "common/hui.png",
+        "common/clear.png",
+        "logo.png",
+        "loading.png",
+        "xingxing.png",
+        "head1.png",
+        "head3.png",
+        "head4.png",
+        "mainbtn_set_on.png",
+        "mainbtn_set_off.png",
+        "mainbtn_home.png",
+        "mainbtn_music_on.png",
+        "mainbtn_music_off.png",
+        "mainbtn_save.png",
+        "mainbtn_common.png",
+        "mainbtn_map.png",
+        "mainbtn_next.png",
+        "3/2.png",
+        "3/pao.png",
+        "3/_0015_1.png",
+        "3/_0022_1.png",
+        "3/_0026_1.png",
+        "3/_0027_1.png",
+        "3/_0029_1.png",
+        "3/_0031_1.png",
+        "3/_0031_2.png",
+        "3/_0034_1.png",
+        "3/_0035_1.png",
+        "3/_0036_1.png",
+        "3/_0038_1.png",
+        "3/_0060_1.png",
+        "4-1/muzhi.png",
+        "4-1/muzhi_huawen.png",
+        "4-1/zhitou.png",
+        "4-1/zhitou_huawen.png",
+        "apps/more_new.png",
+        "yinsizhengcekuang/video_loading.png",
+        "moregames/mainbtn_more_zh.png",
+        "rateus/pingjia_zhongwen.png",
         "printscreen/printscreen_alpha_bg.png",
-        "xiaoxing.plist", "daxing.plist", "pentou.plist", "xiangshui.plist", "moregames/anniu_gen.plist",
-        "click_btn.mp3", "hecai.mp3", "lingling.mp3", "pentou.mp3", "shua.mp3", "tumo.mp3", "jiandao.mp3",
-        "xiangji.mp3", "zhenglianqi.mp3", "dialog1.mp3", "dialog2.mp3", "dialog3.mp3", "dialog4.mp3",
-        "doudou.mp3", "sound/bg.mp3", "yinsizhengce_res/tanchukuang.mp3", "yinsizhengce_res/tanjinkuang.mp3",
-        "home.csb", "home_bg.csb", "map.csb", "map_bg.csb", "manhua.csb", "manhua_bg.csb", "mask.csb",
-        "mask_bg.csb", "mask_xiaoshou.csb", "mask_dashou.csb", "mask_tool.csb", "makeup.csb", "makeup_bg.csb",
-        "makeup_list.csb", "makeup_draw.csb", "dressup.csb", "dressup_bg.csb", "dressup_tool.csb",
-        "dressup_list.csb", "show_1.csb", "show_2.csb", "show_bg.csb", "printscreen/printscreen.csb",
-        "apps/apps_bj_shu.csb", "apps/apps_shu.csb", "apps/apps_shu_close.csb", "apps/apps_1ceng_shu.csb",
-        "apps/tuichu_shu.csb", "apps/app_zhanshi_shu.csb", "apps/add_more_anim_node.csb",
-        "moregames/moregames.csb", "moregames/moregames_btn.csb", "kefu/kefu_shu.csb", "kefu/kefu_shu_btn.csb",
-        "rateus/rateus_shu.csb", "pingfen_res/PingFen_node.csb", "yinsizhengce/yinsizhengce_shuping.csb",
-        "yinsizhengce_res/yinsi_view_shu.csb", "yinsizhengcekuang/yinsizhengcekuang_shu_bj.csb",
-        "yinsizhengcekuang/yinsizhengcekuang_shu.csb", "yinsizhengcekuang/yinsizhengcekuang_shu_close.csb",
+        "xiaoxing.plist",
+        "daxing.plist",
+        "pentou.plist",
+        "xiangshui.plist",
+        "moregames/anniu_gen.plist",
+        "click_btn.mp3",
+        "hecai.mp3",
+        "lingling.mp3",
+        "pentou.mp3",
+        "shua.mp3",
+        "tumo.mp3",
+        "jiandao.mp3",
+        "xiangji.mp3",
+        "zhenglianqi.mp3",
+        "dialog1.mp3",
+        "dialog2.mp3",
+        "dialog3.mp3",
+        "dialog4.mp3",
+        "doudou.mp3",
+        "sound/bg.mp3",
+        "yinsizhengce_res/tanchukuang.mp3",
+        "yinsizhengce_res/tanjinkuang.mp3",
+        "home.csb",
+        "home_bg.csb",
+        "map.csb",
+        "map_bg.csb",
+        "manhua.csb",
+        "manhua_bg.csb",
+        "mask.csb",
+        "mask_bg.csb",
+        "mask_xiaoshou.csb",
+        "mask_dashou.csb",
+        "mask_tool.csb",
+        "makeup.csb",
+        "makeup_bg.csb",
+        "makeup_list.csb",
+        "makeup_draw.csb",
+        "dressup.csb",
+        "dressup_bg.csb",
+        "dressup_tool.csb",
+        "dressup_list.csb",
+        "show_1.csb",
+        "show_2.csb",
+        "show_bg.csb",
+        "printscreen/printscreen.csb",
+        "apps/apps_bj_shu.csb",
+        "apps/apps_shu.csb",
+        "apps/apps_shu_close.csb",
+        "apps/apps_1ceng_shu.csb",
+        "apps/tuichu_shu.csb",
+        "apps/app_zhanshi_shu.csb",
+        "apps/add_more_anim_node.csb",
+        "moregames/moregames.csb",
+        "moregames/moregames_btn.csb",
+        "kefu/kefu_shu.csb",
+        "kefu/kefu_shu_btn.csb",
+        "rateus/rateus_shu.csb",
+        "pingfen_res/PingFen_node.csb",
+        "yinsizhengce/yinsizhengce_shuping.csb",
+        "yinsizhengce_res/yinsi_view_shu.csb",
+        "yinsizhengcekuang/yinsizhengcekuang_shu_bj.csb",
+        "yinsizhengcekuang/yinsizhengcekuang_shu.csb",
+        "yinsizhengcekuang/yinsizhengcekuang_shu_close.csb",
     };
     char buf[64];
     for (int k = 1; k <= 4; ++k)
@@ -304,14 +387,16 @@ std::vector<std::string> namesTheGameAsksFor() {
     return n;
 }
 
-TEST(AssetPack, EveryNameTheGameAsksForResolves) {
+TEST(AssetPack, EveryNameTheGameAsksForResolves)
+{
     std::vector<std::string> names = namesTheGameAsksFor();
     EXPECT_EQ(names.size(), 105u + 251u); // named files, then the numbered series
     for (const std::string& name : names)
         EXPECT_FALSE(resolve(name).empty()) << name;
 }
 
-TEST(AssetPack, BlackStripPictureIsTenPixelsOfOpaqueBlack) {
+TEST(AssetPack, BlackStripPictureIsTenPixelsOfOpaqueBlack)
+{
     engine::Ref<engine::Image> img = engine::Image::load(resolve("hei.png").string());
     ASSERT_TRUE(img);
     ASSERT_EQ(img->width(), 10);
@@ -330,50 +415,100 @@ struct Expect {
 };
 
 const Expect kNodes[] = {
-    {"home.csb", "start", "sprite"}, {"home.csb", "title", "sprite"}, {"home.csb", "yanpi1", "sprite"},
-    {"home.csb", "yanjing1", "sprite"}, {"home.csb", "yanpi2", "sprite"}, {"home.csb", "yanjing2", "sprite"},
+    {"home.csb", "start", "sprite"},
+    {"home.csb", "title", "sprite"},
+    {"home.csb", "yanpi1", "sprite"},
+    {"home.csb", "yanjing1", "sprite"},
+    {"home.csb", "yanpi2", "sprite"},
+    {"home.csb", "yanjing2", "sprite"},
     {"home.csb", "common", "sprite"},
-    {"map.csb", "mask", "sprite"}, {"map.csb", "makeup", "sprite"}, {"map.csb", "dressup", "sprite"},
-    {"map.csb", "show", "sprite"}, {"map.csb", "makeuphui", ""}, {"map.csb", "dressuphui", ""}, {"map.csb", "showhui", ""},
-    {"manhua.csb", "manhua1", ""}, {"manhua.csb", "manhua2", ""}, {"manhua.csb", "manhua3", ""}, {"manhua.csb", "manhua4", ""},
-    {"mask.csb", "yanpi", ""}, {"mask.csb", "yanjing", ""},
-    {"mask_xiaoshou.csb", "paopao", ""}, {"mask_xiaoshou.csb", "shi", ""}, {"mask_xiaoshou.csb", "shou", "sprite"},
-    {"mask_xiaoshou.csb", "wuzei", ""}, {"mask_xiaoshou.csb", "hushoushuangpos", ""},
+    {"map.csb", "mask", "sprite"},
+    {"map.csb", "makeup", "sprite"},
+    {"map.csb", "dressup", "sprite"},
+    {"map.csb", "show", "sprite"},
+    {"map.csb", "makeuphui", ""},
+    {"map.csb", "dressuphui", ""},
+    {"map.csb", "showhui", ""},
+    {"manhua.csb", "manhua1", ""},
+    {"manhua.csb", "manhua2", ""},
+    {"manhua.csb", "manhua3", ""},
+    {"manhua.csb", "manhua4", ""},
+    {"mask.csb", "yanpi", ""},
+    {"mask.csb", "yanjing", ""},
+    {"mask_xiaoshou.csb", "paopao", ""},
+    {"mask_xiaoshou.csb", "shi", ""},
+    {"mask_xiaoshou.csb", "shou", "sprite"},
+    {"mask_xiaoshou.csb", "wuzei", ""},
+    {"mask_xiaoshou.csb", "hushoushuangpos", ""},
     {"mask_xiaoshou.csb", "hushoushuang", ""},
-    {"mask_dashou.csb", "wugou", ""}, {"mask_dashou.csb", "sipi", ""}, {"mask_dashou.csb", "dazhijia", ""},
-    {"mask_dashou.csb", "liewen", ""}, {"mask_dashou.csb", "zhijia", ""},
-    {"makeup.csb", "yanpi", ""}, {"makeup.csb", "yanjing", ""},
-    {"makeup_list.csb", "quyu", ""}, {"makeup_list.csb", "bg", "sprite"},
-    {"dressup_list.csb", "quyu", ""}, {"dressup_list.csb", "bg", "sprite"},
-    {"makeup_draw.csb", "shuazi", "sprite"}, {"makeup_draw.csb", "sure", "sprite"},
-    {"makeup_draw.csb", "zhijia1", "sprite"}, {"makeup_draw.csb", "zhijia2", "sprite"}, {"makeup_draw.csb", "zhijia3", "sprite"},
-    {"makeup_draw.csb", "muzhijia/muzhi", "sprite"}, {"makeup_draw.csb", "muzhijia/muzhi_huawen", "sprite"},
-    {"makeup_draw.csb", "muzhijia/lianpian", "sprite"}, {"makeup_draw.csb", "zhijia/zhitou", "sprite"},
-    {"makeup_draw.csb", "zhijia/zhitou_huawen", "sprite"}, {"makeup_draw.csb", "zhijia/lianpian", "sprite"},
-    {"dressup.csb", "yanpi", ""}, {"dressup.csb", "yanjing", ""}, {"dressup.csb", "quan", ""},
-    {"dressup_tool.csb", "tool/jiezhi", ""}, {"dressup_tool.csb", "tool/shoushi", ""},
-    {"dressup_tool.csb", "tool/wenshen", ""}, {"dressup_tool.csb", "tool/zuanshi", ""}, {"dressup_tool.csb", "fanhui", ""},
-    {"show_1.csb", "show", ""}, {"show_1.csb", "yanpi1", ""}, {"show_1.csb", "yanpi2", ""},
-    {"show_2.csb", "show", ""}, {"show_2.csb", "yanpi1", ""}, {"show_2.csb", "yanpi2", ""},
-    {"printscreen/printscreen.csb", "png", ""}, {"printscreen/printscreen.csb", "core", ""},
-    {"printscreen/printscreen.csb", "photo", ""}, {"printscreen/printscreen.csb", "email", ""},
+    {"mask_dashou.csb", "wugou", ""},
+    {"mask_dashou.csb", "sipi", ""},
+    {"mask_dashou.csb", "dazhijia", ""},
+    {"mask_dashou.csb", "liewen", ""},
+    {"mask_dashou.csb", "zhijia", ""},
+    {"makeup.csb", "yanpi", ""},
+    {"makeup.csb", "yanjing", ""},
+    {"makeup_list.csb", "quyu", ""},
+    {"makeup_list.csb", "bg", "sprite"},
+    {"dressup_list.csb", "quyu", ""},
+    {"dressup_list.csb", "bg", "sprite"},
+    {"makeup_draw.csb", "shuazi", "sprite"},
+    {"makeup_draw.csb", "sure", "sprite"},
+    {"makeup_draw.csb", "zhijia1", "sprite"},
+    {"makeup_draw.csb", "zhijia2", "sprite"},
+    {"makeup_draw.csb", "zhijia3", "sprite"},
+    {"makeup_draw.csb", "muzhijia/muzhi", "sprite"},
+    {"makeup_draw.csb", "muzhijia/muzhi_huawen", "sprite"},
+    {"makeup_draw.csb", "muzhijia/lianpian", "sprite"},
+    {"makeup_draw.csb", "zhijia/zhitou", "sprite"},
+    {"makeup_draw.csb", "zhijia/zhitou_huawen", "sprite"},
+    {"makeup_draw.csb", "zhijia/lianpian", "sprite"},
+    {"dressup.csb", "yanpi", ""},
+    {"dressup.csb", "yanjing", ""},
+    {"dressup.csb", "quan", ""},
+    {"dressup_tool.csb", "tool/jiezhi", ""},
+    {"dressup_tool.csb", "tool/shoushi", ""},
+    {"dressup_tool.csb", "tool/wenshen", ""},
+    {"dressup_tool.csb", "tool/zuanshi", ""},
+    {"dressup_tool.csb", "fanhui", ""},
+    {"show_1.csb", "show", ""},
+    {"show_1.csb", "yanpi1", ""},
+    {"show_1.csb", "yanpi2", ""},
+    {"show_2.csb", "show", ""},
+    {"show_2.csb", "yanpi1", ""},
+    {"show_2.csb", "yanpi2", ""},
+    {"printscreen/printscreen.csb", "png", ""},
+    {"printscreen/printscreen.csb", "core", ""},
+    {"printscreen/printscreen.csb", "photo", ""},
+    {"printscreen/printscreen.csb", "email", ""},
     {"printscreen/printscreen.csb", "close", ""},
-    {"apps/apps_shu.csb", "gundong/xin", ""}, {"apps/apps_shu.csb", "gundong/gengduo", ""},
-    {"apps/apps_shu.csb", "end", ""}, {"apps/apps_shu.csb", "close", ""},
-    {"apps/apps_shu_close.csb", "close", ""}, {"apps/apps_1ceng_shu.csb", "gengduo", ""},
-    {"apps/tuichu_shu.csb", "gengduo", ""}, {"apps/tuichu_shu.csb", "close", ""},
-    {"apps/tuichu_shu.csb", "tuichu", ""}, {"apps/tuichu_shu.csb", "more_apps", ""},
-    {"apps/app_zhanshi_shu.csb", "bg/kuang_root", ""}, {"apps/app_zhanshi_shu.csb", "bg/btn_more", ""},
+    {"apps/apps_shu.csb", "gundong/xin", ""},
+    {"apps/apps_shu.csb", "gundong/gengduo", ""},
+    {"apps/apps_shu.csb", "end", ""},
+    {"apps/apps_shu.csb", "close", ""},
+    {"apps/apps_shu_close.csb", "close", ""},
+    {"apps/apps_1ceng_shu.csb", "gengduo", ""},
+    {"apps/tuichu_shu.csb", "gengduo", ""},
+    {"apps/tuichu_shu.csb", "close", ""},
+    {"apps/tuichu_shu.csb", "tuichu", ""},
+    {"apps/tuichu_shu.csb", "more_apps", ""},
+    {"apps/app_zhanshi_shu.csb", "bg/kuang_root", ""},
+    {"apps/app_zhanshi_shu.csb", "bg/btn_more", ""},
     {"apps/app_zhanshi_shu.csb", "bg/btn_close", ""},
-    {"apps/add_more_anim_node.csb", "root", ""}, {"apps/add_more_anim_node.csb", "name_root", ""},
+    {"apps/add_more_anim_node.csb", "root", ""},
+    {"apps/add_more_anim_node.csb", "name_root", ""},
     {"apps/add_more_anim_node.csb", "anzhuang_root", ""},
-    {"moregames/moregames.csb", "moregames", "sprite"}, {"moregames/moregames_btn.csb", "moregames", "sprite"},
-    {"kefu/kefu_shu.csb", "close", ""}, {"kefu/kefu_shu_btn.csb", "kefu", ""},
+    {"moregames/moregames.csb", "moregames", "sprite"},
+    {"moregames/moregames_btn.csb", "moregames", "sprite"},
+    {"kefu/kefu_shu.csb", "close", ""},
+    {"kefu/kefu_shu_btn.csb", "kefu", ""},
     {"rateus/rateus_shu.csb", "common", "sprite"},
-    {"pingfen_res/PingFen_node.csb", "bg/queren", ""}, {"pingfen_res/PingFen_node.csb", "bg/quxiao", ""},
+    {"pingfen_res/PingFen_node.csb", "bg/queren", ""},
+    {"pingfen_res/PingFen_node.csb", "bg/quxiao", ""},
     {"pingfen_res/PingFen_node.csb", "bg/close", ""},
     {"yinsizhengce/yinsizhengce_shuping.csb", "yinsizhengce", ""},
-    {"yinsizhengce_res/yinsi_view_shu.csb", "di", "sprite"}, {"yinsizhengce_res/yinsi_view_shu.csb", "di/agree", ""},
+    {"yinsizhengce_res/yinsi_view_shu.csb", "di", "sprite"},
+    {"yinsizhengce_res/yinsi_view_shu.csb", "di/agree", ""},
     {"yinsizhengce_res/yinsi_view_shu.csb", "di/disagree", ""},
     {"yinsizhengce_res/yinsi_view_shu.csb", "di/yinsi_lianjie", ""},
     {"yinsizhengcekuang/yinsizhengcekuang_shu.csb", "info", "label"},
@@ -381,7 +516,8 @@ const Expect kNodes[] = {
     {"yinsizhengcekuang/yinsizhengcekuang_shu_close.csb", "tiao", ""},
 };
 
-TEST(AssetLayouts, HoldEveryNamedNodeWithItsKind) {
+TEST(AssetLayouts, HoldEveryNamedNodeWithItsKind)
+{
     const Pack& pack = Pack::get();
     for (const Expect& e : kNodes) {
         const rapidjson::Value* root = pack.layoutRoot(e.layout);
@@ -394,7 +530,8 @@ TEST(AssetLayouts, HoldEveryNamedNodeWithItsKind) {
     }
 }
 
-TEST(AssetLayouts, TimelinesOnTheMapAndTheAddMoreCluster) {
+TEST(AssetLayouts, TimelinesOnTheMapAndTheAddMoreCluster)
+{
     for (const char* f : {"map.csb", "map_bg.csb", "apps/add_more_anim_node.csb"}) {
         const auto& doc = Pack::get().layouts.at(f);
         ASSERT_TRUE(doc.HasMember("timeline")) << f;
@@ -403,7 +540,8 @@ TEST(AssetLayouts, TimelinesOnTheMapAndTheAddMoreCluster) {
     }
 }
 
-TEST(AssetLayouts, ToolTrayPairsEveryToolWithAShadow) {
+TEST(AssetLayouts, ToolTrayPairsEveryToolWithAShadow)
+{
     const rapidjson::Value* tool = walk(Pack::get().layoutRoot("mask_tool.csb"), "tool");
     ASSERT_TRUE(tool);
     const rapidjson::Value* tray = child(*tool, "tool1");
@@ -413,8 +551,8 @@ TEST(AssetLayouts, ToolTrayPairsEveryToolWithAShadow) {
     for (const auto* item : kids(*tray))
         name(*item) == "yingzi" ? (void)shadows.insert(tag(*item)) : (void)(tools[name(*item)] = tag(*item));
     std::set<int> tags;
-    for (const char* t : {"xishouye", "pentou", "maojin", "quwuzhen", "sipijian", "zhijiadao", "cuodao", "zhijiayou",
-                          "hushoushuang", "xiaoshou", "xiangshui"}) {
+    for (const char* t : {"xishouye", "pentou", "maojin", "quwuzhen", "sipijian", "zhijiadao", "cuodao",
+                          "zhijiayou", "hushoushuang", "xiaoshou", "xiangshui"}) {
         ASSERT_TRUE(tools.count(t)) << t;
         EXPECT_TRUE(tags.insert(tools[t]).second) << t << " shares its tag";
         EXPECT_EQ(shadows.count(tools[t]), 1u) << t;
@@ -424,7 +562,8 @@ TEST(AssetLayouts, ToolTrayPairsEveryToolWithAShadow) {
         EXPECT_FALSE(kids(*group).empty()) << name(*group);
 }
 
-TEST(AssetLayouts, WholeHandHasEveryKindOfMarkAndPairedCream) {
+TEST(AssetLayouts, WholeHandHasEveryKindOfMarkAndPairedCream)
+{
     const rapidjson::Value* root = Pack::get().layoutRoot("mask_xiaoshou.csb");
     ASSERT_TRUE(root);
     int foamAreas = 0;
@@ -449,7 +588,8 @@ TEST(AssetLayouts, WholeHandHasEveryKindOfMarkAndPairedCream) {
     EXPECT_EQ(blobs.size(), 5u);
 }
 
-TEST(AssetLayouts, CloseUpGroupsHaveAFourthMarkForTheGuideHand) {
+TEST(AssetLayouts, CloseUpGroupsHaveAFourthMarkForTheGuideHand)
+{
     const rapidjson::Value* root = Pack::get().layoutRoot("mask_dashou.csb");
     ASSERT_TRUE(root);
     for (const char* g : {"wugou", "sipi", "dazhijia", "liewen", "zhijia"})
@@ -460,20 +600,21 @@ struct Place {
     double x, y, w, h, rotation;
 };
 
-std::vector<Place> nailPlaces(const char* layout) {
+std::vector<Place> nailPlaces(const char* layout)
+{
     std::vector<Place> out;
     const rapidjson::Value* g = walk(Pack::get().layoutRoot(layout), "zhijia");
     for (int n = 1; n <= 10; ++n) {
         const rapidjson::Value* p = g ? child(*g, "zhijia" + std::to_string(n)) : nullptr;
-        if (!p)
-            return {};
-        out.push_back({at(*p, "position", 0, 0), at(*p, "position", 1, 0), at(*p, "size", 0, 0), at(*p, "size", 1, 0),
-                       p->HasMember("rotation") ? (*p)["rotation"].GetDouble() : 0});
+        if (!p) return {};
+        out.push_back({at(*p, "position", 0, 0), at(*p, "position", 1, 0), at(*p, "size", 0, 0),
+                       at(*p, "size", 1, 0), p->HasMember("rotation") ? (*p)["rotation"].GetDouble() : 0});
     }
     return out;
 }
 
-TEST(AssetLayouts, TenNailPlacesAgreeAcrossPolishDressingAndShow) {
+TEST(AssetLayouts, TenNailPlacesAgreeAcrossPolishDressingAndShow)
+{
     std::vector<Place> polish = nailPlaces("makeup.csb");
     ASSERT_EQ(polish.size(), 10u);
     for (const Place& p : polish) {
@@ -497,8 +638,10 @@ TEST(AssetLayouts, TenNailPlacesAgreeAcrossPolishDressingAndShow) {
     EXPECT_LT(polish[5].y, polish[6].y);
 }
 
-TEST(AssetLayouts, AccessoryPlacesCarryTagsOneToTheirRecordLength) {
-    const std::map<std::string, int> lengths = {{"shoushi", 2}, {"jiezhi", 8}, {"wenshen", 2}, {"zuanshi", 10}};
+TEST(AssetLayouts, AccessoryPlacesCarryTagsOneToTheirRecordLength)
+{
+    const std::map<std::string, int> lengths = {
+        {"shoushi", 2}, {"jiezhi", 8}, {"wenshen", 2}, {"zuanshi", 10}};
     for (const char* f : {"dressup.csb", "show_1.csb", "show_2.csb"}) {
         const rapidjson::Value* root = Pack::get().layoutRoot(f);
         ASSERT_TRUE(root) << f;
@@ -524,7 +667,8 @@ TEST(AssetLayouts, AccessoryPlacesCarryTagsOneToTheirRecordLength) {
         EXPECT_EQ(halos[category], length) << category;
 }
 
-TEST(AssetLayouts, DrawingViewGroupsSitAtTheOriginWithAllThreeShapes) {
+TEST(AssetLayouts, DrawingViewGroupsSitAtTheOriginWithAllThreeShapes)
+{
     const rapidjson::Value* root = Pack::get().layoutRoot("makeup_draw.csb");
     ASSERT_TRUE(root);
     for (const char* g : {"muzhijia", "zhijia"}) {
@@ -543,7 +687,8 @@ TEST(AssetLayouts, DrawingViewGroupsSitAtTheOriginWithAllThreeShapes) {
     EXPECT_STREQ((*walk(root, "zhijia/zhitou_huawen"))["file"].GetString(), "4-1/zhitou_huawen.png");
 }
 
-TEST(AssetLayouts, ListSlotsHaveFrameAndName) {
+TEST(AssetLayouts, ListSlotsHaveFrameAndName)
+{
     struct Slots {
         const char* layout;
         const char* path;
@@ -584,21 +729,24 @@ TEST(AssetLayouts, ListSlotsHaveFrameAndName) {
     EXPECT_EQ(slotTags, labelTags);
     EXPECT_EQ(slotTags, buttonTags);
     bool tagOne = false;
-    for (const auto* c : kids(*walk(Pack::get().layoutRoot("yinsizhengce/yinsizhengce_shuping.csb"), "yinsizhengce")))
+    for (const auto* c :
+         kids(*walk(Pack::get().layoutRoot("yinsizhengce/yinsizhengce_shuping.csb"), "yinsizhengce")))
         tagOne |= tag(*c) == 1;
     EXPECT_TRUE(tagOne);
 }
 
 // Straight-alpha coverage of a picture: how many pixels are at least half opaque, and whether
 // any painted pixel lies outside `shape`.
-int opaque(const engine::Image& img) {
+int opaque(const engine::Image& img)
+{
     int n = 0;
     for (size_t i = 3; i < img.byteLength(); i += 4)
         n += img.data()[i] >= 128;
     return n;
 }
 
-TEST(AssetNails, SourcesMatchTheirCanvasAndStayInsideTheNailShape) {
+TEST(AssetNails, SourcesMatchTheirCanvasAndStayInsideTheNailShape)
+{
     struct Series {
         std::string kind, canvas;
         int variant;
@@ -606,15 +754,15 @@ TEST(AssetNails, SourcesMatchTheirCanvasAndStayInsideTheNailShape) {
         int offset;
     };
     const Series series[] = {
-        {"thumb", "4-1/muzhi.png", 1, "4-1/A_", 0},  {"thumb", "4-1/muzhi.png", 2, "4-1/A_", 64},
-        {"thumb", "4-1/muzhi.png", 3, "4-1/A_", 32}, {"finger", "4-1/zhitou.png", 1, "4-1/B1_", 0},
+        {"thumb", "4-1/muzhi.png", 1, "4-1/A_", 0},    {"thumb", "4-1/muzhi.png", 2, "4-1/A_", 64},
+        {"thumb", "4-1/muzhi.png", 3, "4-1/A_", 32},   {"finger", "4-1/zhitou.png", 1, "4-1/B1_", 0},
         {"finger", "4-1/zhitou.png", 2, "4-1/B2_", 0}, {"finger", "4-1/zhitou.png", 3, "4-1/B3_", 0},
     };
     char buf[64];
     for (const Series& s : series) {
         engine::Ref<engine::Image> canvas = engine::Image::load(resolve(s.canvas).string());
-        engine::Ref<engine::Image> shape =
-            engine::Image::load(resolve("makeup/shape_" + s.kind + std::to_string(s.variant) + ".png").string());
+        engine::Ref<engine::Image> shape = engine::Image::load(
+            resolve("makeup/shape_" + s.kind + std::to_string(s.variant) + ".png").string());
         ASSERT_TRUE(canvas && shape);
         EXPECT_EQ(opaque(*canvas), 0) << s.canvas << " starts unpainted";
         for (int item = 1; item <= 30; ++item) {
@@ -640,7 +788,8 @@ namespace {
 
 // Decodes every sound the way the game's audio service will, and checks lengths: short effects,
 // a music loop long enough not to nag.
-TEST(AssetSounds, DecodeWithTheMixerAtSensibleLengths) {
+TEST(AssetSounds, DecodeWithTheMixerAtSensibleLengths)
+{
     setenv("SDL_AUDIODRIVER", "dummy", 0); // no sound card needed; CTest sets it too
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     Mix_Init(MIX_INIT_MP3);
@@ -651,8 +800,7 @@ TEST(AssetSounds, DecodeWithTheMixerAtSensibleLengths) {
     const double bytesPerSecond = freq * channels * 2.0;
     size_t total = 0;
     for (const auto& [file, kind] : Pack::get().kinds) {
-        if (kind != "sound")
-            continue;
+        if (kind != "sound") continue;
         total += fs::file_size(kRoot / file);
         Mix_Chunk* chunk = Mix_LoadWAV((kRoot / file).string().c_str());
         ASSERT_TRUE(chunk) << file << ": " << Mix_GetError();
