@@ -15,7 +15,7 @@ list(REMOVE_DUPLICATES GP_TEST_DIRS)
 file(GLOB_RECURSE GP_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(test_support STATIC ${GP_TEST_SUPPORT} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(test_support PUBLIC game engine GTest::gtest GTest::gmock PkgConfig::HTTPLIB PRIVATE gp_warnings)
+target_link_libraries(test_support PUBLIC desktop_core game engine GTest::gtest GTest::gmock PkgConfig::HTTPLIB PRIVATE gp_warnings)
 target_compile_definitions(test_support PUBLIC
   GP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GP_BINARY_DIR="${CMAKE_BINARY_DIR}")
 if(TARGET tool_support)
