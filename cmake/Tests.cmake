@@ -32,6 +32,9 @@ foreach(d ${GP_TEST_DIRS})
   # so the variables come through `env` as the program's launcher instead.
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     CROSSCOMPILING_EMULATOR "env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  if(TARGET assets)
+    add_dependencies(${name}_tests assets) # several suites read the built asset pack
+  endif()
   gtest_discover_tests(${name}_tests
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)

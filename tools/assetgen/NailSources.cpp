@@ -24,7 +24,7 @@ Rgba polish(int item) { return hex(kPolish[item - 13]); }
 
 std::string four(int n)
 {
-    char buf[8];
+    char buf[16]; // room for any int, so the compiler sees no truncation
     std::snprintf(buf, sizeof buf, "%04d", n);
     return buf;
 }

@@ -22,16 +22,9 @@ Action* ActionManager::run(Node* target, Ref<Action> action)
     // a second entry would step it twice a frame.
     auto& list = target->actions_;
     if (std::find(list.begin(), list.end(), action) == list.end()) list.push_back(action);
-    enlist(target);
+    targets_.add(target);
     action->start(target);
     return action.get();
-}
-
-void ActionManager::enlist(Node* target)
-{
-    if (target->actionSlot_ >= 0) return;
-    target->actionSlot_ = static_cast<int32_t>(targets_.size());
-    targets_.push_back(target);
 }
 
 void ActionManager::stopAll(Node* target)
@@ -85,23 +78,15 @@ void ActionManager::compact(Node* target)
                                       [](auto& a) { return !a->isStopped() && !a->isDone(); });
     std::move(keep, list.end(), std::back_inserter(dead));
     list.erase(keep, list.end());
-    if (list.empty() && target->actionSlot_ >= 0) {
-        targets_[static_cast<size_t>(target->actionSlot_)] = nullptr;
-        target->actionSlot_ = -1;
-        targetsDirty_ = true;
-    }
+    if (list.empty()) targets_.remove(target);
 }
 
 void ActionManager::update(float dt, uint64_t frame)
 {
     currentFrame_ = frame;
-    ++walking_;
     // Nodes enlisted during the walk only have actions from this frame, which wait anyway.
-    const size_t n = targets_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Node* node = targets_[i];
-        if (!node || !node->isTicking()) continue;
-        Ref<Node> keepAlive(node);
+    targets_.walk([&](Node* node) {
+        if (!node->isTicking()) return;
         ++node->actionWalks_;
         for (size_t k = 0; k < node->actions_.size(); ++k) {
             Ref<Action> action = node->actions_[k];
@@ -112,30 +97,11 @@ void ActionManager::update(float dt, uint64_t frame)
         }
         --node->actionWalks_;
         compact(node);
-    }
-    --walking_;
-    if (walking_ == 0 && targetsDirty_) {
-        targets_.erase(std::remove(targets_.begin(), targets_.end(), nullptr), targets_.end());
-        for (size_t i = 0; i < targets_.size(); ++i) targets_[i]->actionSlot_ = static_cast<int32_t>(i);
-        targetsDirty_ = false;
-    }
+    });
 }
 
-void ActionManager::forget(Node* target)
-{
-    if (target->actionSlot_ < 0) return;
-    targets_[static_cast<size_t>(target->actionSlot_)] = nullptr;
-    target->actionSlot_ = -1;
-    targetsDirty_ = true;
-}
+void ActionManager::forget(Node* target) { targets_.remove(target); }
 
-void ActionManager::clear()
-{
-    for (Node* n : targets_) {
-        if (n) n->actionSlot_ = -1;
-    }
-    targets_.clear();
-    targetsDirty_ = false;
-}
+void ActionManager::clear() { targets_.clear(); }
 
 } // namespace engine

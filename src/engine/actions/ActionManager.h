@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scene/NodeRegistry.h"
+
 #include "engine/base/Object.h"
 
 #include <cstddef>
@@ -33,12 +35,9 @@ public:
     void clear();
 
 private:
-    void enlist(Node* target);
     void compact(Node* target);
 
-    std::vector<Node*> targets_;
-    bool targetsDirty_ = false;
-    int32_t walking_ = 0;
+    NodeRegistry targets_{&Node::actionSlot_};
     uint64_t currentFrame_ = 0;
 };
 

@@ -26,7 +26,7 @@ void Scheduler::schedule(Node* target, const std::string& key, std::function<voi
     timer->nextFire = delay > 0 ? delay : timer->interval;
     timer->startFrame = Director::get().frame();
     target->timers_.push_back(std::move(timer));
-    enlist(target);
+    targets_.add(target);
     compact(target);
 }
 
@@ -50,13 +50,6 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const
                        [&](auto& t) { return !t->cancelled && t->key == key; });
 }
 
-void Scheduler::enlist(Node* target)
-{
-    if (target->timerSlot_ >= 0) return;
-    target->timerSlot_ = static_cast<int32_t>(targets_.size());
-    targets_.push_back(target);
-}
-
 void Scheduler::compact(Node* target)
 {
     if (target->timerWalks_ > 0) return;
@@ -65,11 +58,7 @@ void Scheduler::compact(Node* target)
     auto keep = std::stable_partition(list.begin(), list.end(), [](auto& t) { return !t->cancelled; });
     std::move(keep, list.end(), std::back_inserter(dead));
     list.erase(keep, list.end());
-    if (list.empty() && target->timerSlot_ >= 0) {
-        targets_[static_cast<size_t>(target->timerSlot_)] = nullptr;
-        target->timerSlot_ = -1;
-        targetsDirty_ = true;
-    }
+    if (list.empty()) targets_.remove(target);
 }
 
 void Scheduler::tick(Timer& timer, float dt)
@@ -88,12 +77,8 @@ void Scheduler::tick(Timer& timer, float dt)
 
 void Scheduler::update(float dt, uint64_t frame)
 {
-    ++walking_;
-    const size_t n = targets_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Node* node = targets_[i];
-        if (!node || !node->isTicking()) continue;
-        Ref<Node> keepAlive(node);
+    targets_.walk([&](Node* node) {
+        if (!node->isTicking()) return;
         ++node->timerWalks_;
         for (size_t k = 0; k < node->timers_.size(); ++k) {
             std::shared_ptr<Timer> timer = node->timers_[k];
@@ -103,30 +88,11 @@ void Scheduler::update(float dt, uint64_t frame)
         }
         --node->timerWalks_;
         compact(node);
-    }
-    --walking_;
-    if (walking_ == 0 && targetsDirty_) {
-        targets_.erase(std::remove(targets_.begin(), targets_.end(), nullptr), targets_.end());
-        for (size_t i = 0; i < targets_.size(); ++i) targets_[i]->timerSlot_ = static_cast<int32_t>(i);
-        targetsDirty_ = false;
-    }
+    });
 }
 
-void Scheduler::forget(Node* target)
-{
-    if (target->timerSlot_ < 0) return;
-    targets_[static_cast<size_t>(target->timerSlot_)] = nullptr;
-    target->timerSlot_ = -1;
-    targetsDirty_ = true;
-}
+void Scheduler::forget(Node* target) { targets_.remove(target); }
 
-void Scheduler::clear()
-{
-    for (Node* n : targets_) {
-        if (n) n->timerSlot_ = -1;
-    }
-    targets_.clear();
-    targetsDirty_ = false;
-}
+void Scheduler::clear() { targets_.clear(); }
 
 } // namespace engine

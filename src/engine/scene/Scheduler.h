@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scene/NodeRegistry.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,13 +29,10 @@ public:
     void clear();
 
 private:
-    void enlist(Node* target);
     void compact(Node* target);
     static void tick(Timer& timer, float dt);
 
-    std::vector<Node*> targets_;
-    bool targetsDirty_ = false;
-    int32_t walking_ = 0;
+    NodeRegistry targets_{&Node::timerSlot_};
 };
 
 } // namespace engine
