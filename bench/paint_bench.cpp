@@ -30,6 +30,19 @@ Ref<Image> patterned(int w, int h, uint8_t seed)
     return image;
 }
 
+// Adds up the bytes a pass writes.
+struct Count {
+    int64_t& bytes;
+    void operator()(const DrawRect&, const auto& run) const
+    {
+        bytes += static_cast<int64_t>(run.count()) * 4;
+    }
+    void operator()(const paint::SharedRowSpan& run) const
+    {
+        bytes += static_cast<int64_t>(run.span.count()) * 4;
+    }
+};
+
 // A stroke engine with its own canvas, source and sprite (not the singleton).
 struct Stroke {
     Ref<TeskDrawManager> manager = make<TeskDrawManager>();
@@ -59,9 +72,7 @@ struct Stroke {
         manager->pendingRects.clear();
         paint::PaintTarget t{
             canvas->data(), canvas->byteLength(), source->data(), source->byteLength(), kW, kH};
-        paint::walkPass(t, rects, kRadius, [&](const DrawRect&, const auto& s) {
-            bytes += static_cast<int64_t>(s.count()) * 4;
-        });
+        paint::walkPass(t, rects, kRadius, Count{bytes});
     }
 };
 

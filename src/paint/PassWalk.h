@@ -151,16 +151,105 @@ bool walkRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc,
     return any;
 }
 
+// A row through a run of one-pixel-wide rectangles on neighbouring columns: pixel i belongs to
+// the rectangle owner[i].
+struct SharedRowSpan {
+    RowSpan span;
+    const DrawRect* const* owner = nullptr;
+};
+
+// A stroke's thin slabs come as runs of one-pixel-wide rectangles on neighbouring columns. Being
+// on different columns they share no pixel, so painting them together row by row gives the same
+// bytes as painting them one after the other; it keeps to the buffer's order instead of striding
+// down one column at a time, which on a canvas 256 pixels wide maps every pixel of a column into
+// four cache sets.
+inline constexpr size_t kMaxColumnRun = 64;
+
+inline bool isInsideColumn(const PaintTarget& t, const DrawRect& r)
+{
+    return !r.isCircle && r.minX == r.maxX && r.minX >= 0 && r.minX < t.width && r.minY <= r.maxY;
+}
+
+// End of the run of neighbouring columns that starts at `first` (first + 1 when there is none).
+inline size_t columnRunEnd(const PaintTarget& t, const std::vector<DrawRect>& rects, size_t first)
+{
+    if (!isInsideColumn(t, rects[first])) return first + 1;
+    size_t end = first + 1;
+    int64_t step = 0;
+    while (end < rects.size() && end - first < kMaxColumnRun && isInsideColumn(t, rects[end])) {
+        const int64_t d = static_cast<int64_t>(rects[end].minX) - rects[end - 1].minX;
+        if ((d != 1 && d != -1) || (step != 0 && d != step)) break;
+        step = d;
+        ++end;
+    }
+    return end;
+}
+
+// Paints rects[first, end) (a run from columnRunEnd) row by row; true when a pixel was painted.
+template <class PaintFn>
+bool walkColumnRun(const PaintTarget& t, const std::vector<DrawRect>& rects, size_t first, size_t end,
+                   PaintFn&& painter)
+{
+    const int64_t width = t.width, height = t.height;
+    const int64_t limit = static_cast<int64_t>(std::min(t.canvasLength, t.sourceLength) / 4);
+    const DrawRect* owner[kMaxColumnRun];
+    int64_t top[kMaxColumnRun], bottom[kMaxColumnRun];
+    int64_t xLow = rects[first].minX;
+    for (size_t k = first; k < end; ++k)
+        xLow = std::min<int64_t>(xLow, rects[k].minX);
+    const size_t columns = end - first;
+    int64_t yTop = -1, yBottom = height + 1;
+    for (size_t k = first; k < end; ++k) {
+        const DrawRect& r = rects[k];
+        const size_t c = static_cast<size_t>(r.minX - xLow);
+        owner[c] = &r;
+        // As in walkRect: rows 0..H, and only rows whose pixel lies inside both buffers.
+        const int64_t room = limit - 1 - r.minX;
+        top[c] = std::min<int64_t>(r.maxY, height);
+        bottom[c] = room < 0 ? height + 1 : std::max<int64_t>({r.minY, 0, height - room / width});
+        if (bottom[c] <= top[c]) {
+            yTop = std::max(yTop, top[c]);
+            yBottom = std::min(yBottom, bottom[c]);
+        }
+    }
+    bool any = false;
+    for (int64_t y = yTop; y >= yBottom; --y) {
+        const int64_t rowStart = (height - y) * width;
+        for (size_t c = 0; c < columns;) {
+            if (y > top[c] || y < bottom[c]) {
+                ++c;
+                continue;
+            }
+            size_t last = c;
+            while (last + 1 < columns && y <= top[last + 1] && y >= bottom[last + 1])
+                ++last;
+            const int64_t x0 = xLow + static_cast<int64_t>(c), x1 = xLow + static_cast<int64_t>(last);
+            const size_t offset = static_cast<size_t>(rowStart + x0) * 4;
+            painter(SharedRowSpan{RowSpan{y, x0, x1, t.canvas + offset, t.source + offset}, owner + c});
+            any = true;
+            c = last + 1;
+        }
+    }
+    return any;
+}
+
 // One pass over the queued rectangles in queue order; true when a pixel was painted. `painter` is
-// called as paint(rect, RowSpan) and paint(rect, ColumnSpan).
+// called as painter(rect, RowSpan), painter(rect, ColumnSpan) and painter(SharedRowSpan).
 template <class PaintFn>
 bool walkPass(const PaintTarget& t, const std::vector<DrawRect>& rects, int32_t radius, PaintFn&& painter)
 {
-    if (rects.empty() || !t.canvas || !t.source) return false;
+    if (rects.empty() || !t.canvas || !t.source || t.width < 1 || t.height < 1) return false;
     const DiscSpans disc(radius);
     bool any = false;
-    for (const DrawRect& rect : rects) {
-        if (walkRect(t, rect, disc, [&](const auto& span) { painter(rect, span); })) any = true;
+    for (size_t i = 0; i < rects.size();) {
+        const size_t end = columnRunEnd(t, rects, i);
+        if (end > i + 1) {
+            if (walkColumnRun(t, rects, i, end, painter)) any = true;
+        } else {
+            const DrawRect& rect = rects[i];
+            if (walkRect(t, rect, disc, [&](const auto& span) { painter(rect, span); })) any = true;
+        }
+        i = end;
     }
     return any;
 }

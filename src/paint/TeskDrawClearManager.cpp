@@ -13,6 +13,10 @@ struct ClearPainter {
     {
         paint::clearColumn(run.canvas, run.source, run.stride, run.count());
     }
+    void operator()(const paint::SharedRowSpan& run) const
+    {
+        paint::clearRow(run.span.canvas, run.span.source, run.span.count());
+    }
 };
 
 } // namespace

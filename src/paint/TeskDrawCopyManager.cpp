@@ -13,6 +13,10 @@ struct CopyPainter {
     {
         paint::copyColumn(run.canvas, run.source, run.stride, run.count());
     }
+    void operator()(const paint::SharedRowSpan& run) const
+    {
+        paint::copyRow(run.span.canvas, run.span.source, run.span.count());
+    }
 };
 
 } // namespace

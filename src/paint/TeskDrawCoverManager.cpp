@@ -57,6 +57,25 @@ struct CoverPainter {
                            static_cast<size_t>(top - bottom + 1));
     }
 
+    // Pixels of neighbouring thin slabs, each weighed by its own slab's centre.
+    void operator()(const paint::SharedRowSpan& run) const
+    {
+        float weights[paint::kMaxColumnRun];
+        const int64_t r = radius;
+        for (size_t i = 0; i < run.span.count(); ++i) {
+            const DrawRect& rect = *run.owner[i];
+            const int64_t x = run.span.x0 + static_cast<int64_t>(i);
+            const int64_t dx = x - rect.centerX, dy = run.span.y - rect.centerY;
+            if (!stamp)
+                weights[i] = weight(rect, x, run.span.y);
+            else if (dx < -r || dx > r || dy < -r || dy > r)
+                weights[i] = 0.0f; // keeps the bytes exactly
+            else
+                weights[i] = stamp[(dy + r) * side() + dx + r];
+        }
+        paint::coverRow(run.span.canvas, run.span.source, weights, run.span.count());
+    }
+
     float weight(const DrawRect& rect, int64_t x, int64_t y) const
     {
         return paint::coverWeight(radius, paint::coverDistance(x, y, rect.centerX, rect.centerY));
