@@ -260,8 +260,9 @@ TEST_F(PaintChain, SourceOfAnotherSizeIsNeverReadOutside)
             chain->setRadius(50);
             std::vector<uint8_t> expected(canvas->data(), canvas->data() + canvas->byteLength());
             const std::vector<uint8_t> src(source->data(), source->data() + source->byteLength());
-            const std::vector<DrawRect> rects = {box(-3, 10, -3, 10), disc(4, 4, 50), box(1, 1, -3, 10),
-                                                 box(6, 6, 0, 9)};
+            const std::vector<DrawRect> rects = {box(-3, 10, -3, 10), disc(4, 4, 50),    box(1, 1, -3, 10),
+                                                 box(6, 6, 0, 9),     box(2, 2, -3, 10), box(3, 3, 0, 9),
+                                                 box(4, 4, 2, 5)};
             const bool changed = paintref::pass(type, expected, src, 8, 8, rects, 50);
             run(type, rects);
             EXPECT_EQ(std::vector<uint8_t>(canvas->data(), canvas->data() + canvas->byteLength()), expected)
