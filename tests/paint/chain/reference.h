@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-// The paint passes exactly as the text orders them: column by column, each column bottom to top,
+// The paint passes in their defining order: column by column, each column bottom to top,
 // with the in-range test, the disc test and the rule per byte in single precision. The one
 // addition is the mend: a pixel whose 4 bytes lie outside the source is skipped.
 namespace paintref {
