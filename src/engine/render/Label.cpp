@@ -19,7 +19,15 @@ namespace {
 
 const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 std::string fontOverride;
-std::map<int, TTF_Font*> fonts; // by pixel size; open for the process
+// Open fonts by pixel size, kept for the process and closed when it ends.
+struct FontCache : std::map<int, TTF_Font*> {
+    ~FontCache()
+    {
+        for (auto& [size, font] : *this) TTF_CloseFont(font);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+FontCache fonts;
 
 TTF_Font* fontOfSize(int size)
 {
