@@ -71,6 +71,15 @@ void TeskDrawManager::onAddDrawImage(engine::Sprite* sprite, const std::string& 
     setDrawType(type);
     setInitImage(getInitImageIcon(initFile));
     setDrawImage(getDrawImageIcon(drawFile));
+    const engine::Image* canvas = getInitImage();
+    const engine::Image* source = getDrawImage();
+    if (canvas && source && canvas->width() > 0 && source->width() > 0 &&
+        (canvas->width() != source->width() || canvas->height() != source->height())) {
+        engine::log::warn(
+            "TeskDraw", "source \"%s\" is %dx%d, canvas \"%s\" %dx%d: only the part inside the source paints",
+            drawFile.c_str(), source->width(), source->height(), initFile.c_str(), canvas->width(),
+            canvas->height());
+    }
 }
 
 void TeskDrawManager::onClearDrawImage(const std::string& fileName)

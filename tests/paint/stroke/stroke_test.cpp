@@ -363,3 +363,21 @@ TEST_F(StrokeEngine, JumpsFromACollapsedTransformAreNotFilled)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StrokeEngine, SourceOfAnotherSizeIsReportedAndPaintsOnlyInside)
+{
+    // 200 x 100: its buffer covers the top half of the canvas (rows 101..200).
+    sourceFile = writePicture("small.png", *solidImage(200, 100, kRed));
+    open();
+    EXPECT_TRUE(logged("TeskDraw: source"));
+    manager->onDrawBegan({100, 100});
+    tick();
+    EXPECT_EQ(canvasAt(100, 120), kRed);
+    EXPECT_EQ(canvasAt(100, 101), kRed);
+    EXPECT_EQ(canvasAt(100, 100), kBare);
+    EXPECT_EQ(canvasAt(100, 60), kBare);
+}
+
+} // namespace
