@@ -1,6 +1,6 @@
 #include "paint/PixelRows.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #define GP_PAINT_AVX2 1
 #endif
