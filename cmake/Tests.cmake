@@ -30,8 +30,24 @@ foreach(d ${GP_TEST_DIRS})
   target_link_libraries(${name}_tests PRIVATE test_support GTest::gtest_main gp_warnings)
   # Tests run headless and silent. gtest_discover_tests would split an ENVIRONMENT list at its ";",
   # so the variables come through `env` as the program's launcher instead.
+  set(launcher env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy)
+  if(GP_SANITIZE)
+    # Suites that open a GL window inherit the Mesa driver's exit-time allocations, made in a
+    # library unloaded before the leak check runs (so no suppression can name it). They keep
+    # every memory-error check; the leak check stays on for every other suite.
+    set(opens_gl FALSE)
+    foreach(src ${srcs})
+      file(READ ${src} text)
+      if(text MATCHES "RenderFixture|Window::create|launch\\(\\)|GameRun")
+        set(opens_gl TRUE)
+      endif()
+    endforeach()
+    if(opens_gl)
+      list(APPEND launcher ASAN_OPTIONS=detect_leaks=0)
+    endif()
+  endif()
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    CROSSCOMPILING_EMULATOR "env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    CROSSCOMPILING_EMULATOR "${launcher}")
   if(TARGET assets)
     add_dependencies(${name}_tests assets) # several suites read the built asset pack
   endif()
