@@ -78,10 +78,14 @@ void BM_BuildScene(benchmark::State& state)
     launch();
     for (auto _ : state) {
         state.PauseTiming();
-        TeskScreenManager::getInstance()->changeScene(scene);
-        if (scene != SCENE_LOGO) Director::get().advance(59); // the frame before the view is built
+        const bool covered = scene != SCENE_LOGO; // the logo is built inside changeScene itself
+        if (covered) {
+            TeskScreenManager::getInstance()->changeScene(scene);
+            Director::get().advance(59); // up to the frame before the view is built
+        }
         state.ResumeTiming();
-        if (scene != SCENE_LOGO) Director::get().advance(1);
+        if (covered) Director::get().advance(1);
+        else TeskScreenManager::getInstance()->changeScene(scene);
         state.PauseTiming();
         Director::get().advance(10);
         state.ResumeTiming();
