@@ -464,20 +464,10 @@ void makeDress(Pack& pack)
     tattoos(pack);
     nailGems(pack);
     halo(pack);
-    {
-        Canvas c(768, 1024);
-        drawSalonBackdrop(c, 3);
-        pack.picture("dressup/bg.png", c);
-        Layout l = makeLayout();
-        l.root.add(sprite("bg", "dressup/bg.png", 384, 512));
-        pack.layout("dressup_bg.csb", l);
-    }
+    backdrop(pack, "dressup", 3);
     HandSet hands = handSet(kHandsOrigin, 1.0);
-    Layout l = makeLayout();
-    addClient(l.root, "yanpi", "yanjing");
-    l.root.add(sprite("table", "hand/table.png", 384, 0).anch(0.5, 0));
-    l.root.add(sprite("shou", "hand/hands.png", 0, 0).anch(0, 0));
-    l.root.add(nailPlaces(hands));
+    Layout l = clientAtTable();
+    addHands(l.root, hands);
     addAccessoryPlaces(l.root, hands, true);
     pack.layout("dressup.csb", l);
     toolBar(pack);

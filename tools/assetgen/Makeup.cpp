@@ -86,6 +86,30 @@ void addClient(LNode& root, const char* closed, const char* open)
     root.add(sprite(closed, "kehu/yanpi.png", e.x, e.y).sc(s).hidden());
 }
 
+void backdrop(Pack& pack, const std::string& scene, int variant)
+{
+    Canvas c(768, 1024);
+    drawSalonBackdrop(c, variant);
+    pack.picture(scene + "/bg.png", c);
+    Layout l = makeLayout();
+    l.root.add(sprite("bg", scene + "/bg.png", 384, 512));
+    pack.layout(scene + "_bg.csb", l);
+}
+
+Layout clientAtTable()
+{
+    Layout l = makeLayout();
+    addClient(l.root, "yanpi", "yanjing");
+    l.root.add(sprite("table", "hand/table.png", 384, 0).anch(0.5, 0));
+    return l;
+}
+
+void addHands(LNode& root, const HandSet& hands)
+{
+    root.add(sprite("shou", "hand/hands.png", 0, 0).anch(0, 0));
+    root.add(nailPlaces(hands));
+}
+
 namespace {
 
 void drawView(Pack& pack)
@@ -209,20 +233,10 @@ void polishList(Pack& pack)
 void makeMakeup(Pack& pack)
 {
     handPictures(pack);
-    {
-        Canvas c(768, 1024);
-        drawSalonBackdrop(c, 2);
-        pack.picture("makeup/bg.png", c);
-        Layout l = makeLayout();
-        l.root.add(sprite("bg", "makeup/bg.png", 384, 512));
-        pack.layout("makeup_bg.csb", l);
-    }
+    backdrop(pack, "makeup", 2);
     HandSet hands = handSet(kHandsOrigin, 1.0);
-    Layout l = makeLayout();
-    addClient(l.root, "yanpi", "yanjing");
-    l.root.add(sprite("table", "hand/table.png", 384, 0).anch(0.5, 0));
-    l.root.add(sprite("shou", "hand/hands.png", 0, 0).anch(0, 0));
-    l.root.add(nailPlaces(hands));
+    Layout l = clientAtTable();
+    addHands(l.root, hands);
     pack.layout("makeup.csb", l);
     polishList(pack);
     drawView(pack);

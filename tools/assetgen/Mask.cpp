@@ -311,20 +311,8 @@ void closeUpLayout(Pack& pack)
 
 void makeMaskScene(Pack& pack)
 {
-    {
-        Canvas c(768, 1024);
-        drawSalonBackdrop(c, 1);
-        pack.picture("mask/bg.png", c);
-        Layout l = makeLayout();
-        l.root.add(sprite("bg", "mask/bg.png", 384, 512));
-        pack.layout("mask_bg.csb", l);
-    }
-    {
-        Layout l = makeLayout();
-        addClient(l.root, "yanpi", "yanjing");
-        l.root.add(sprite("table", "hand/table.png", 384, 0).anch(0.5, 0));
-        pack.layout("mask.csb", l);
-    }
+    backdrop(pack, "mask", 1);
+    pack.layout("mask.csb", clientAtTable());
     wholeHandPictures(pack);
     wholeHandLayout(pack);
     closeUpPictures(pack);
