@@ -84,8 +84,10 @@ void BM_BuildScene(benchmark::State& state)
             Director::get().advance(59); // up to the frame before the view is built
         }
         state.ResumeTiming();
-        if (covered) Director::get().advance(1);
-        else TeskScreenManager::getInstance()->changeScene(scene);
+        if (covered)
+            Director::get().advance(1);
+        else
+            TeskScreenManager::getInstance()->changeScene(scene);
         state.PauseTiming();
         Director::get().advance(10);
         state.ResumeTiming();

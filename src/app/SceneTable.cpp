@@ -9,8 +9,7 @@
 using namespace engine;
 
 namespace {
-template <class View>
-TeskScreenManager::ViewFactory factory()
+template <class View> TeskScreenManager::ViewFactory factory()
 {
     return [] { return Ref<Node>(View::create()); };
 }

@@ -15,6 +15,7 @@ engine::Ref<engine::Node> ShellPlugins::make(const Factory& factory, const char*
 {
     if (factory) return factory();
     static std::set<std::string> reported;
-    if (reported.insert(feature).second) engine::log::info("Shell", "%s is not part of this build yet", feature);
+    if (reported.insert(feature).second)
+        engine::log::info("Shell", "%s is not part of this build yet", feature);
     return nullptr;
 }

@@ -72,7 +72,8 @@ bool TeskBaseView::getIsClickNode(Node* node, Vec2 point) const
 Node* TeskBaseView::findIn(Node* parent, const std::string& name) const
 {
     Node* found = parent ? parent->childByName(name) : nullptr;
-    if (!found && std::find(reportedMissing_.begin(), reportedMissing_.end(), name) == reportedMissing_.end()) {
+    if (!found &&
+        std::find(reportedMissing_.begin(), reportedMissing_.end(), name) == reportedMissing_.end()) {
         reportedMissing_.push_back(name);
         log::warn("View", "%s: no child \"%s\" in its layout", typeName(), name.c_str());
     }

@@ -10,11 +10,7 @@
 class TeskBaseView : public engine::Node {
 public:
     // Every view class is made like this: set-up runs at creation.
-    template <class T>
-    static engine::Ref<T> createView()
-    {
-        return engine::make<T>();
-    }
+    template <class T> static engine::Ref<T> createView() { return engine::make<T>(); }
 
     bool init() override;
     void onEnter() override;

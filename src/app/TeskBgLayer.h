@@ -14,5 +14,4 @@ public:
 
     void onEnter() override;
     virtual void onKeyReleased(int keyCode);
-
 };

@@ -77,7 +77,8 @@ void TeskButtonLayer::onRun()
     Ref<ImageButton> map = button("mainbtn_map.png", &TeskButtonLayer::onMap, "map");
     Ref<ImageButton> next = button("mainbtn_next.png", &TeskButtonLayer::onNext, "next");
     setOn_ = setOn.get(), setOff_ = setOff.get(), home_ = home.get(), musicOn_ = musicOn.get();
-    musicOff_ = musicOff.get(), save_ = save.get(), common_ = common.get(), map_ = map.get(), next_ = next.get();
+    musicOff_ = musicOff.get(), save_ = save.get(), common_ = common.get(), map_ = map.get(),
+    next_ = next.get();
 
     Ref<Menu> mainMenu = Menu::create({home, musicOn, musicOff, save, common, map, setOn, setOff});
     mainMenu->setName("main_menu");
@@ -145,8 +146,8 @@ void TeskButtonLayer::onSetOff()
     setOn_->stopAllActions();
     setOn_->runAction(Sequence::create({Delay::create(kMoveTime), Show::create()}));
     setOff_->stopAllActions();
-    setOff_->runAction(Sequence::create(
-        {ScaleTo::create(0.15f, s * 1.1f), ScaleTo::create(0.15f, s), Hide::create()}));
+    setOff_->runAction(
+        Sequence::create({ScaleTo::create(0.15f, s * 1.1f), ScaleTo::create(0.15f, s), Hide::create()}));
     foldAway(home_);
     foldAway(musicOn_);
     foldAway(musicOff_);
@@ -170,7 +171,8 @@ void TeskButtonLayer::onSetOn()
         b->runAction(easeBackOut(MoveTo::create(kMoveTime, to)));
     };
     setOn_->stopAllActions();
-    setOn_->runAction(Sequence::create({ScaleTo::create(0.15f, s * 1.1f), ScaleTo::create(0.15f, s), Hide::create()}));
+    setOn_->runAction(
+        Sequence::create({ScaleTo::create(0.15f, s * 1.1f), ScaleTo::create(0.15f, s), Hide::create()}));
     setOff_->stopAllActions();
     setOff_->runAction(Sequence::create({Delay::create(kMoveTime), Show::create()}));
     unfold(home_, true, {homeOffset_, 0});
@@ -247,7 +249,8 @@ bool TeskButtonLayer::getCanBeShowFull()
     if (!canShowFull_) return false;
     canShowFull_ = false;
     if (tokenNode_) {
-        tokenNode_->runAction(Sequence::create({Delay::create(30.0f), Call::create([this] { canShowFull_ = true; })}));
+        tokenNode_->runAction(
+            Sequence::create({Delay::create(30.0f), Call::create([this] { canShowFull_ = true; })}));
     }
     return true;
 }

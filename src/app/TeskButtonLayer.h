@@ -34,7 +34,6 @@ public:
     engine::ImageButton* button(const std::string& name) const;
     engine::Node* moreGamesButton() const { return moreGames_; }
 
-
 private:
     void placeButtons();
     void moveButton(engine::Node* button, engine::Vec2 to, bool folding);

@@ -40,12 +40,18 @@ Target measure(Node* node, Node* space)
 Vec2 moveOffset(int32_t move)
 {
     switch (move) {
-    case MOVE_UP: return {0, 30};
-    case MOVE_RIGHT_DOWN: return {30, -30};
-    case MOVE_RIGHT_UP: return {30, 30};
-    case MOVE_LEFT_DOWN: return {-30, -30};
-    case MOVE_LEFT_UP: return {-30, 30};
-    default: return {0, 0};
+    case MOVE_UP:
+        return {0, 30};
+    case MOVE_RIGHT_DOWN:
+        return {30, -30};
+    case MOVE_RIGHT_UP:
+        return {30, 30};
+    case MOVE_LEFT_DOWN:
+        return {-30, -30};
+    case MOVE_LEFT_UP:
+        return {-30, 30};
+    default:
+        return {0, 0};
     }
 }
 
@@ -63,7 +69,8 @@ void TeskEffectLayer::destroyInstance() { singletonSlot<TeskEffectLayer>() = nul
 void TeskEffectLayer::onEnter()
 {
     Layer::onEnter();
-    schedule(kStarTimer, [this](float dt) { update(dt); }, 0.1f);
+    schedule(
+        kStarTimer, [this](float dt) { update(dt); }, 0.1f);
     listener_ = TouchListener::create();
     listener_->swallowTouches = true;
     listener_->onBegan = [this](const Touch& t) { return onTouchBegan(t); };
@@ -147,17 +154,31 @@ void TeskEffectLayer::addInstructHead(Node* node, int32_t position, int32_t move
             hand->setPosition(P.x - t.hw, P.y + t.hh);
         }
         break;
-    case HEAD_LEFT_BOTTOM: hand->setRotation(-140), hand->setPosition(P.x - t.hw, P.y - t.hh); break;
-    case HEAD_RIGHT_TOP: hand->setRotation(40), hand->setPosition(P.x + t.hw, P.y + t.hh); break;
-    case HEAD_RIGHT_BOTTOM: hand->setRotation(140), hand->setPosition(P.x + t.hw, P.y - t.hh); break;
-    case HEAD_CENTER: hand->setRotation(0), hand->setPosition(P); break;
-    case HEAD_TOP: hand->setRotation(0), hand->setPosition(P.x, P.y + t.hh); break;
-    case HEAD_BOTTOM: hand->setRotation(180), hand->setPosition(P.x, P.y - t.hh); break;
-    default: break; // HEAD_LEFT and HEAD_RIGHT keep the layer's origin
+    case HEAD_LEFT_BOTTOM:
+        hand->setRotation(-140), hand->setPosition(P.x - t.hw, P.y - t.hh);
+        break;
+    case HEAD_RIGHT_TOP:
+        hand->setRotation(40), hand->setPosition(P.x + t.hw, P.y + t.hh);
+        break;
+    case HEAD_RIGHT_BOTTOM:
+        hand->setRotation(140), hand->setPosition(P.x + t.hw, P.y - t.hh);
+        break;
+    case HEAD_CENTER:
+        hand->setRotation(0), hand->setPosition(P);
+        break;
+    case HEAD_TOP:
+        hand->setRotation(0), hand->setPosition(P.x, P.y + t.hh);
+        break;
+    case HEAD_BOTTOM:
+        hand->setRotation(180), hand->setPosition(P.x, P.y - t.hh);
+        break;
+    default:
+        break; // HEAD_LEFT and HEAD_RIGHT keep the layer's origin
     }
     Vec2 home = hand->position();
     Vec2 out = home + moveOffset(move);
-    hand->runAction(RepeatForever::create(Sequence::create({Place::create(out), MoveTo::create(1.0f, home)})));
+    hand->runAction(
+        RepeatForever::create(Sequence::create({Place::create(out), MoveTo::create(1.0f, home)})));
     addChild(hand);
     instructHead_ = hand;
 }

@@ -7,7 +7,6 @@
 
 #include <string>
 
-
 enum HEADPOSITION : int32_t {
     HEAD_LEFT_TOP = 0,
     HEAD_LEFT = 1,
@@ -55,7 +54,6 @@ public:
 
     engine::Node* getInstructHead() const { return instructHead_.get(); }
     engine::Node* getClickHead() const { return clickHead_.get(); }
-
 
 private:
     void update(float dt);

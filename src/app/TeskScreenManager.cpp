@@ -1,11 +1,11 @@
 #include "app/TeskScreenManager.h"
 
+#include "app/ShellPlugins.h"
 #include "app/TeskBgLayer.h"
 #include "app/TeskButtonLayer.h"
 #include "app/TeskData.h"
 #include "app/TeskEffectLayer.h"
 #include "app/TeskMainLayer.h"
-#include "app/ShellPlugins.h"
 #include "app/TeskSoundManager.h"
 #include "engine/actions/Composite.h"
 #include "engine/actions/Instant.h"
@@ -154,14 +154,16 @@ float TeskScreenManager::getScreenFullScaleY680_1024() { return window().height 
 float TeskScreenManager::getScreenNodeScaleX(const Node* node)
 {
     float s = 1;
-    for (const Node* n = node; n; n = n->parent()) s *= n->scaleX();
+    for (const Node* n = node; n; n = n->parent())
+        s *= n->scaleX();
     return s;
 }
 
 float TeskScreenManager::getScreenNodeScaleY(const Node* node)
 {
     float s = 1;
-    for (const Node* n = node; n; n = n->parent()) s *= n->scaleY();
+    for (const Node* n = node; n; n = n->parent())
+        s *= n->scaleY();
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "host/TeskSDKManager.h"
 
+#include "app/ShellPlugins.h"
 #include "app/TeskButtonLayer.h"
 #include "app/TeskData.h"
 #include "app/TeskMainLayer.h"
@@ -11,7 +12,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/HostBridge.h"
-#include "app/ShellPlugins.h"
 
 #include <cctype>
 #include <climits>
@@ -46,7 +46,8 @@ void setScreenLift(float y)
 int TeskSDKManager::parseBannerHeight(const std::string& text)
 {
     size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t value = 0;

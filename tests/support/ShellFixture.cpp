@@ -1,7 +1,9 @@
 #include "support/ShellFixture.h"
 
 #include "app/AppDelegate.h"
+#include "app/SceneTable.h"
 #include "app/ShellPlugins.h"
+#include "app/ShellReset.h"
 #include "app/TeskBgLayer.h"
 #include "app/TeskButtonLayer.h"
 #include "app/TeskData.h"
@@ -11,8 +13,6 @@
 #include "app/TeskScreenManager.h"
 #include "app/TeskSoundManager.h"
 #include "app/TeskUiLayer.h"
-#include "app/SceneTable.h"
-#include "app/ShellReset.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
@@ -114,7 +114,8 @@ void ShellFixture::tap(Vec2 p)
 
 Vec2 ShellFixture::centreOf(const Node* node)
 {
-    Rect box = node->parent() ? node->parent()->worldTransform().applyToRect(node->boundingBox()) : node->boundingBox();
+    Rect box = node->parent() ? node->parent()->worldTransform().applyToRect(node->boundingBox())
+                              : node->boundingBox();
     return {box.midX(), box.midY()};
 }
 

@@ -41,7 +41,7 @@ protected:
     // First node with that name anywhere under the running scene (depth first), or null.
     static engine::Node* find(const std::string& name);
 
-    RecordingHost* host = nullptr;          // owned by the host bridge
+    RecordingHost* host = nullptr;           // owned by the host bridge
     engine::RecordingAudio* audio = nullptr; // owned by the audio service
     std::string dataDir;
 };

@@ -30,7 +30,8 @@ Action* ActionManager::run(Node* target, Ref<Action> action)
 void ActionManager::stopAll(Node* target)
 {
     // Stopped actions are removed from the node's list when no walk is over it.
-    for (auto& a : target->actions_) a->stop();
+    for (auto& a : target->actions_)
+        a->stop();
     compact(target);
 }
 

@@ -27,7 +27,8 @@ void Animate::update(float t)
     int index = std::min(n - 1, static_cast<int>(t * static_cast<float>(n)));
     if (index == shown_) return;
     shown_ = index;
-    if (auto* frameTarget = dynamic_cast<FrameTarget*>(target())) frameTarget->showFrame(frames_[static_cast<size_t>(index)]);
+    if (auto* frameTarget = dynamic_cast<FrameTarget*>(target()))
+        frameTarget->showFrame(frames_[static_cast<size_t>(index)]);
 }
 
 } // namespace engine

@@ -36,7 +36,8 @@ float Sequence::advance(float dt)
 float Sequence::duration() const
 {
     float d = 0;
-    for (auto& a : actions_) d += a->duration();
+    for (auto& a : actions_)
+        d += a->duration();
     return d;
 }
 
@@ -57,7 +58,8 @@ Ref<Spawn> Spawn::create(std::vector<Ref<Action>> actions)
 void Spawn::onStart()
 {
     elapsed_ = 0;
-    for (auto& a : actions_) a->start(target());
+    for (auto& a : actions_)
+        a->start(target());
 }
 
 float Spawn::advance(float dt)
@@ -79,14 +81,16 @@ float Spawn::advance(float dt)
 float Spawn::duration() const
 {
     float d = 0;
-    for (auto& a : actions_) d = std::max(d, a->duration());
+    for (auto& a : actions_)
+        d = std::max(d, a->duration());
     return d;
 }
 
 void Spawn::stop()
 {
     Action::stop();
-    for (auto& a : actions_) a->stop();
+    for (auto& a : actions_)
+        a->stop();
 }
 
 // ---- Repeat ----
@@ -123,7 +127,10 @@ float Repeat::advance(float dt)
     }
 }
 
-float Repeat::duration() const { return times_ == 0 ? kEndless : inner_->duration() * static_cast<float>(times_); }
+float Repeat::duration() const
+{
+    return times_ == 0 ? kEndless : inner_->duration() * static_cast<float>(times_);
+}
 
 void Repeat::stop()
 {

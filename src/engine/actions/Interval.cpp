@@ -76,8 +76,14 @@ void JumpTo::onStart()
     delta_ = to_ - from_;
 }
 
-Ref<ScaleTo> ScaleTo::create(float seconds, float scale) { return Ref<ScaleTo>(new ScaleTo(seconds, scale, scale)); }
-Ref<ScaleTo> ScaleTo::create(float seconds, float sx, float sy) { return Ref<ScaleTo>(new ScaleTo(seconds, sx, sy)); }
+Ref<ScaleTo> ScaleTo::create(float seconds, float scale)
+{
+    return Ref<ScaleTo>(new ScaleTo(seconds, scale, scale));
+}
+Ref<ScaleTo> ScaleTo::create(float seconds, float sx, float sy)
+{
+    return Ref<ScaleTo>(new ScaleTo(seconds, sx, sy));
+}
 void ScaleTo::onStart()
 {
     Tween::onStart();
@@ -86,7 +92,10 @@ void ScaleTo::onStart()
 }
 void ScaleTo::update(float t) { target()->setScale(lerp(fromX_, toX_, t), lerp(fromY_, toY_, t)); }
 
-Ref<RotateTo> RotateTo::create(float seconds, float degrees) { return Ref<RotateTo>(new RotateTo(seconds, degrees)); }
+Ref<RotateTo> RotateTo::create(float seconds, float degrees)
+{
+    return Ref<RotateTo>(new RotateTo(seconds, degrees));
+}
 void RotateTo::onStart()
 {
     Tween::onStart();
@@ -94,7 +103,10 @@ void RotateTo::onStart()
 }
 void RotateTo::update(float t) { target()->setRotation(lerp(from_, to_, t)); }
 
-Ref<RotateBy> RotateBy::create(float seconds, float degrees) { return Ref<RotateBy>(new RotateBy(seconds, degrees)); }
+Ref<RotateBy> RotateBy::create(float seconds, float degrees)
+{
+    return Ref<RotateBy>(new RotateBy(seconds, degrees));
+}
 void RotateBy::onStart()
 {
     Tween::onStart();
@@ -102,7 +114,10 @@ void RotateBy::onStart()
 }
 void RotateBy::update(float t) { target()->setRotation(from_ + by_ * t); }
 
-Ref<FadeTo> FadeTo::create(float seconds, uint8_t opacity) { return Ref<FadeTo>(new FadeTo(seconds, opacity)); }
+Ref<FadeTo> FadeTo::create(float seconds, uint8_t opacity)
+{
+    return Ref<FadeTo>(new FadeTo(seconds, opacity));
+}
 void FadeTo::onStart()
 {
     Tween::onStart();

@@ -11,7 +11,7 @@ namespace engine::log {
 namespace {
 
 std::atomic<Level> currentLevel{Level::Info}; // read by the HTTP worker too
-std::mutex sinkMutex; // the HTTP worker may log too
+std::mutex sinkMutex;                         // the HTTP worker may log too
 
 void writeStderr(Level lv, const std::string& tag, const std::string& message)
 {
@@ -40,10 +40,10 @@ void emit(Level lv, const char* tag, const char* fmt, va_list args)
 
 } // namespace
 
-#define GP_LOG_BODY(lv)                                                                            \
-    va_list args;                                                                                  \
-    va_start(args, fmt);                                                                           \
-    emit(lv, tag, fmt, args);                                                                      \
+#define GP_LOG_BODY(lv)                                                                                      \
+    va_list args;                                                                                            \
+    va_start(args, fmt);                                                                                     \
+    emit(lv, tag, fmt, args);                                                                                \
     va_end(args)
 
 void debug(const char* tag, const char* fmt, ...) { GP_LOG_BODY(Level::Debug); }
@@ -56,9 +56,11 @@ Level level() { return currentLevel; }
 
 bool parseLevel(const std::string& text, Level& out)
 {
-    static const std::pair<const char*, Level> table[] = {
-        {"debug", Level::Debug}, {"info", Level::Info}, {"warn", Level::Warn},
-        {"error", Level::Error}, {"off", Level::Off}};
+    static const std::pair<const char*, Level> table[] = {{"debug", Level::Debug},
+                                                          {"info", Level::Info},
+                                                          {"warn", Level::Warn},
+                                                          {"error", Level::Error},
+                                                          {"off", Level::Off}};
     for (auto& [name, lv] : table) {
         if (text == name) {
             out = lv;

@@ -15,7 +15,8 @@ void MainQueue::drain()
     std::deque<std::function<void()>> batch;
     batch.swap(work_);
     lock.unlock();
-    for (auto& w : batch) w();
+    for (auto& w : batch)
+        w();
 }
 
 size_t MainQueue::pending() const

@@ -36,8 +36,7 @@ private:
 };
 
 // A strong handle. Copying retains, destruction releases; a null Ref holds nothing.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -47,14 +46,8 @@ public:
     }
     Ref(const Ref& o) : Ref(o.p_) {}
     Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    template <class U>
-    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get()))
-    {
-    }
-    template <class U>
-    Ref(Ref<U>&& o) noexcept : p_(o.detach())
-    {
-    }
+    template <class U> Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+    template <class U> Ref(Ref<U>&& o) noexcept : p_(o.detach()) {}
     ~Ref()
     {
         if (p_) p_->release();
@@ -78,16 +71,11 @@ private:
     T* p_ = nullptr;
 };
 
-template <class T, class U>
-Ref<T> cast(const Ref<U>& r)
-{
-    return Ref<T>(dynamic_cast<T*>(r.get()));
-}
+template <class T, class U> Ref<T> cast(const Ref<U>& r) { return Ref<T>(dynamic_cast<T*>(r.get())); }
 
 // Makes an object and runs its init(args...). Returns null, freeing the object, when init fails.
 // Classes use it in their create() functions.
-template <class T, class... Args>
-Ref<T> make(Args&&... args)
+template <class T, class... Args> Ref<T> make(Args&&... args)
 {
     Ref<T> r(new T());
     if (!r->init(std::forward<Args>(args)...)) return nullptr;

@@ -19,10 +19,12 @@ void InputDispatcher::numberInDrawOrder(Node* node, uint64_t pass, uint64_t& nex
 {
     const auto& kids = node->children_;
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->z_ < 0; ++i) numberInDrawOrder(kids[i], pass, next);
+    for (; i < kids.size() && kids[i]->z_ < 0; ++i)
+        numberInDrawOrder(kids[i], pass, next);
     node->drawPass_ = pass;
     node->drawIndex_ = next++;
-    for (; i < kids.size(); ++i) numberInDrawOrder(kids[i], pass, next);
+    for (; i < kids.size(); ++i)
+        numberInDrawOrder(kids[i], pass, next);
 }
 
 template <class L>
@@ -93,8 +95,10 @@ void InputDispatcher::removeFor(Node* node)
 
 void InputDispatcher::clear()
 {
-    for (auto& l : touch_) l->registered_ = false;
-    for (auto& l : keys_) l->registered_ = false;
+    for (auto& l : touch_)
+        l->registered_ = false;
+    for (auto& l : keys_)
+        l->registered_ = false;
     touch_.clear();
     keys_.clear();
     claims_.clear();
@@ -102,11 +106,11 @@ void InputDispatcher::clear()
     queue_.clear();
 }
 
-template <class L>
-std::vector<Ref<L>> InputDispatcher::ordered(const std::vector<Ref<L>>& list) const
+template <class L> std::vector<Ref<L>> InputDispatcher::ordered(const std::vector<Ref<L>>& list) const
 {
     std::vector<Ref<L>> fixed, graph;
-    for (auto& l : list) (l->hasFixedPriority() ? fixed : graph).push_back(l);
+    for (auto& l : list)
+        (l->hasFixedPriority() ? fixed : graph).push_back(l);
     std::stable_sort(fixed.begin(), fixed.end(), [](auto& a, auto& b) {
         return a->priority_ != b->priority_ ? a->priority_ < b->priority_ : a->order_ < b->order_;
     });
@@ -188,7 +192,9 @@ void InputDispatcher::dispatchTouch(Phase phase, int id, Vec2 location)
     for (auto& l : claimers) {
         if (!l->registered_) continue;
         Ref<Node> keepNode(l->node_);
-        auto handler = phase == Phase::Moved ? l->onMoved : phase == Phase::Ended ? l->onEnded : l->onCancelled;
+        auto handler = phase == Phase::Moved   ? l->onMoved
+                       : phase == Phase::Ended ? l->onEnded
+                                               : l->onCancelled;
         if (handler) handler(touch);
     }
 }

@@ -52,10 +52,8 @@ private:
         int keyCode = 0;
         Vec2 location;
     };
-    template <class L>
-    void add(std::vector<Ref<L>>& list, Ref<L> listener, Node* node, int32_t priority);
-    template <class L>
-    std::vector<Ref<L>> ordered(const std::vector<Ref<L>>& list) const;
+    template <class L> void add(std::vector<Ref<L>>& list, Ref<L> listener, Node* node, int32_t priority);
+    template <class L> std::vector<Ref<L>> ordered(const std::vector<Ref<L>>& list) const;
     void began(Touch& touch);
     static void numberInDrawOrder(Node* node, uint64_t pass, uint64_t& next);
 

@@ -28,8 +28,8 @@ struct Context {
 
 void wrongType(const Context& c, const std::string& path, const char* member, const char* expected)
 {
-    log::warn(kTag, "%s: node \"%s\": member \"%s\" should be %s; using the default", c.file.c_str(), path.c_str(),
-              member, expected);
+    log::warn(kTag, "%s: node \"%s\": member \"%s\" should be %s; using the default", c.file.c_str(),
+              path.c_str(), member, expected);
 }
 
 std::optional<Vec2> readPair(const Context& c, const Value& v, const char* member, const std::string& path)
@@ -77,7 +77,8 @@ std::optional<bool> readBool(const Context& c, const Value& v, const char* membe
     return it->value.GetBool();
 }
 
-std::optional<std::string> readString(const Context& c, const Value& v, const char* member, const std::string& path)
+std::optional<std::string> readString(const Context& c, const Value& v, const char* member,
+                                      const std::string& path)
 {
     auto it = v.FindMember(member);
     if (it == v.MemberEnd()) return std::nullopt;
@@ -94,7 +95,8 @@ std::optional<Color3> readColor(const Context& c, const Value& v, const std::str
     if (it == v.MemberEnd()) return std::nullopt;
     const Value& a = it->value;
     bool ok = a.IsArray() && a.Size() == 3;
-    for (rapidjson::SizeType i = 0; ok && i < 3; ++i) ok = a[i].IsInt() && a[i].GetInt() >= 0 && a[i].GetInt() <= 255;
+    for (rapidjson::SizeType i = 0; ok && i < 3; ++i)
+        ok = a[i].IsInt() && a[i].GetInt() >= 0 && a[i].GetInt() <= 255;
     if (!ok) {
         wrongType(c, path, "color", "three integers 0-255");
         return std::nullopt;
@@ -109,7 +111,8 @@ Ref<Node> makeNode(Context& c, const Value& v, const std::string& path, const st
         std::string file = readString(c, v, "file", path).value_or("");
         Ref<Sprite> sprite = file.empty() ? nullptr : Sprite::create(file);
         if (sprite) return sprite;
-        log::warn(kTag, "%s: sprite \"%s\": picture \"%s\" is missing", c.file.c_str(), path.c_str(), file.c_str());
+        log::warn(kTag, "%s: sprite \"%s\": picture \"%s\" is missing", c.file.c_str(), path.c_str(),
+                  file.c_str());
         Ref<Node> stand = Node::create();
         stand->setAnchorPoint({0.5f, 0.5f});
         return stand;
@@ -125,15 +128,17 @@ Ref<Node> makeNode(Context& c, const Value& v, const std::string& path, const st
         stand->setAnchorPoint({0.5f, 0.5f});
         return stand;
     }
-    if (type != "node") log::warn(kTag, "%s: node \"%s\": unknown type \"%s\", read as a plain node", c.file.c_str(),
-                                  path.c_str(), type.c_str());
+    if (type != "node")
+        log::warn(kTag, "%s: node \"%s\": unknown type \"%s\", read as a plain node", c.file.c_str(),
+                  path.c_str(), type.c_str());
     return Node::create();
 }
 
 Ref<Node> readNode(Context& c, const Value& v, const std::string& parentPath)
 {
     if (!v.IsObject()) {
-        log::warn(kTag, "%s: a child of \"%s\" is not an object; skipped", c.file.c_str(), parentPath.c_str());
+        log::warn(kTag, "%s: a child of \"%s\" is not an object; skipped", c.file.c_str(),
+                  parentPath.c_str());
         return nullptr;
     }
     std::string name = readString(c, v, "name", parentPath).value_or("");
@@ -150,8 +155,10 @@ Ref<Node> readNode(Context& c, const Value& v, const std::string& parentPath)
     if (auto r = readNumber(c, v, "rotation", path)) node->setRotation(*r);
     if (auto vis = readBool(c, v, "visible", path)) node->setVisible(*vis);
     if (auto o = readInt(c, v, "opacity", path)) {
-        if (*o >= 0 && *o <= 255) node->setOpacity(static_cast<uint8_t>(*o));
-        else wrongType(c, path, "opacity", "an integer 0-255");
+        if (*o >= 0 && *o <= 255)
+            node->setOpacity(static_cast<uint8_t>(*o));
+        else
+            wrongType(c, path, "opacity", "an integer 0-255");
     }
     if (auto col = readColor(c, v, path)) node->setColor(*col);
     int z = readInt(c, v, "z", path).value_or(0);
@@ -227,12 +234,15 @@ Ref<Timeline> readTimeline(Context& c, const Value& t, Node* root)
                 node = it == c.ids.end() ? nullptr : it->second.get();
             }
             if (!node) {
-                log::warn(kTag, "%s: timeline track \"%s\" names no node; skipped", c.file.c_str(), where.c_str());
+                log::warn(kTag, "%s: timeline track \"%s\" names no node; skipped", c.file.c_str(),
+                          where.c_str());
                 continue;
             }
             Timeline::Track track;
-            if (node == root) track.isRoot = true;
-            else track.node = node;
+            if (node == root)
+                track.isRoot = true;
+            else
+                track.node = node;
             if (tr.HasMember("keys") && tr["keys"].IsArray()) {
                 for (auto& k : tr["keys"].GetArray()) {
                     if (auto key = readKey(c, k, where)) {
@@ -248,8 +258,10 @@ Ref<Timeline> readTimeline(Context& c, const Value& t, Node* root)
     }
     int duration = static_cast<int>(lastFrame);
     if (t.HasMember("duration")) {
-        if (t["duration"].IsInt() && t["duration"].GetInt() >= 0) duration = t["duration"].GetInt();
-        else log::warn(kTag, "%s: timeline \"duration\" should be a whole number of frames", c.file.c_str());
+        if (t["duration"].IsInt() && t["duration"].GetInt() >= 0)
+            duration = t["duration"].GetInt();
+        else
+            log::warn(kTag, "%s: timeline \"duration\" should be a whole number of frames", c.file.c_str());
     }
     return Timeline::create(duration, std::move(tracks));
 }
@@ -276,8 +288,8 @@ LayoutReader::Layout LayoutReader::parse(const std::string& json, const std::str
     rapidjson::Document doc;
     doc.Parse(json.c_str(), json.size());
     if (doc.HasParseError()) {
-        return failed(file, std::string("not valid JSON at offset ") + std::to_string(doc.GetErrorOffset()) + ": " +
-                                rapidjson::GetParseError_En(doc.GetParseError()));
+        return failed(file, std::string("not valid JSON at offset ") + std::to_string(doc.GetErrorOffset()) +
+                                ": " + rapidjson::GetParseError_En(doc.GetParseError()));
     }
     if (!doc.IsObject()) return failed(file, "the document is not a JSON object");
     if (!doc.HasMember("root") || !doc["root"].IsObject()) return failed(file, "no \"root\" node object");

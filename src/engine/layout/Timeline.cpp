@@ -7,17 +7,13 @@ namespace engine {
 
 namespace {
 
-template <class T>
-T lerp(const T& a, const T& b, float t)
-{
-    return a + (b - a) * t;
-}
+template <class T> T lerp(const T& a, const T& b, float t) { return a + (b - a) * t; }
 Vec2 lerp(const Vec2& a, const Vec2& b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 // The value of one property at a frame, over the keys that carry it.
 template <class T>
-std::optional<T> sample(const std::vector<Timeline::Key>& keys, std::optional<T> Timeline::Key::*member, float frame,
-                        bool step)
+std::optional<T> sample(const std::vector<Timeline::Key>& keys, std::optional<T> Timeline::Key::*member,
+                        float frame, bool step)
 {
     const Timeline::Key* before = nullptr;
     const Timeline::Key* after = nullptr;

@@ -24,9 +24,9 @@ public:
         std::optional<bool> visible;
     };
     struct Track {
-        Ref<Node> node;          // a descendant of the root (held so a removed node stays valid)
-        bool isRoot = false;     // animates the node the timeline runs on (not held: no cycle)
-        std::vector<Key> keys;   // increasing frames
+        Ref<Node> node;        // a descendant of the root (held so a removed node stays valid)
+        bool isRoot = false;   // animates the node the timeline runs on (not held: no cycle)
+        std::vector<Key> keys; // increasing frames
     };
 
     static Ref<Timeline> create(int durationFrames, std::vector<Track> tracks);

@@ -23,7 +23,8 @@ std::string fontOverride;
 struct FontCache : std::map<int, TTF_Font*> {
     ~FontCache()
     {
-        for (auto& [size, font] : *this) TTF_CloseFont(font);
+        for (auto& [size, font] : *this)
+            TTF_CloseFont(font);
         if (TTF_WasInit()) TTF_Quit();
     }
 };

@@ -55,12 +55,14 @@ void Director::step(float dt)
 
 void Director::advance(int frames)
 {
-    for (int i = 0; i < frames; ++i) step(frameInterval_);
+    for (int i = 0; i < frames; ++i)
+        step(frameInterval_);
 }
 
 void Director::purgeCachedData()
 {
-    for (auto& hook : purgeHooks_) hook();
+    for (auto& hook : purgeHooks_)
+        hook();
 }
 
 void Director::reset()

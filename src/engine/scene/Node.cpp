@@ -38,11 +38,13 @@ Node::~Node()
 {
     Director& director = Director::get();
     // Someone may keep an action of ours to run it elsewhere later: it must not look busy here.
-    for (auto& a : actions_) a->stop();
+    for (auto& a : actions_)
+        a->stop();
     director.actions().forget(this);
     director.scheduler().forget(this);
     if (hasListeners_) director.input().removeFor(this);
-    for (auto& child : children_) child->parent_ = nullptr;
+    for (auto& child : children_)
+        child->parent_ = nullptr;
 }
 
 // ---- tree ----
@@ -177,7 +179,8 @@ Affine Node::localTransform() const
 Affine Node::worldTransform() const
 {
     Affine m = localTransform();
-    for (Node* p = parent_; p; p = p->parent_) m = p->localTransform() * m;
+    for (Node* p = parent_; p; p = p->parent_)
+        m = p->localTransform() * m;
     return m;
 }
 
@@ -213,7 +216,8 @@ void Node::cleanup()
     director.scheduler().unscheduleAll(this);
     if (hasListeners_) director.input().removeFor(this);
     std::vector<Ref<Node>> kids = children_;
-    for (auto& c : kids) c->cleanup();
+    for (auto& c : kids)
+        c->cleanup();
 }
 
 // ---- actions and timers ----
@@ -233,7 +237,10 @@ void Node::schedule(const std::string& key, std::function<void(float)> callback,
 
 void Node::unschedule(const std::string& key) { Director::get().scheduler().unschedule(this, key); }
 void Node::unscheduleAll() { Director::get().scheduler().unscheduleAll(this); }
-bool Node::isScheduled(const std::string& key) const { return Director::get().scheduler().isScheduled(this, key); }
+bool Node::isScheduled(const std::string& key) const
+{
+    return Director::get().scheduler().isScheduled(this, key);
+}
 
 // ---- drawing ----
 
@@ -242,9 +249,11 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld)
     if (!visible_) return;
     Affine world = parentWorld * localTransform();
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(renderer, world);
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i)
+        children_[i]->visit(renderer, world);
     draw(renderer, world);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(renderer, world);
 }
 
 } // namespace engine

@@ -12,14 +12,13 @@
 
 namespace engine {
 
-
 class Renderer;
 
 // A scheduled callback of a node (see Node::schedule).
 struct Timer {
     std::string key;
     std::function<void(float)> callback;
-    float interval = 0;  // 0: every frame
+    float interval = 0;    // 0: every frame
     int32_t timesLeft = 0; // 0: for ever
     double clock = 0;      // time accumulated since the timer started
     double nextFire = 0;
@@ -91,12 +90,12 @@ public:
     Node* childByTag(int32_t tag) const;
 
     // Space conversion and bounds.
-    Affine localTransform() const;   // node space -> parent space
-    Affine worldTransform() const;   // node space -> world (window) space
+    Affine localTransform() const; // node space -> parent space
+    Affine worldTransform() const; // node space -> world (window) space
     Vec2 toWorld(Vec2 local) const;
     Vec2 toLocal(Vec2 world) const;
     Vec2 toParent(Vec2 local) const { return localTransform().apply(local); }
-    Rect boundingBox() const;        // content rectangle in parent space
+    Rect boundingBox() const; // content rectangle in parent space
 
     // Lifecycle: enter and exit run when the subtree joins or leaves the running scene.
     bool isRunning() const { return running_; }

@@ -31,7 +31,8 @@ void NodeRegistry::clear()
 void NodeRegistry::sweep()
 {
     nodes_.erase(std::remove(nodes_.begin(), nodes_.end(), nullptr), nodes_.end());
-    for (size_t i = 0; i < nodes_.size(); ++i) nodes_[i]->*slot_ = static_cast<int32_t>(i);
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        nodes_[i]->*slot_ = static_cast<int32_t>(i);
     dirty_ = false;
 }
 

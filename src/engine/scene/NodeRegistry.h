@@ -21,8 +21,7 @@ public:
 
     // Calls visit(node) for each node listed when the walk began and still listed when reached,
     // holding a reference for the call. Nodes added during the walk wait for the next one.
-    template <class Visit>
-    void walk(Visit&& visit)
+    template <class Visit> void walk(Visit&& visit)
     {
         ++walking_;
         const size_t n = nodes_.size();

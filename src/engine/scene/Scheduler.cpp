@@ -40,7 +40,8 @@ void Scheduler::unschedule(Node* target, const std::string& key)
 
 void Scheduler::unscheduleAll(Node* target)
 {
-    for (auto& t : target->timers_) t->cancelled = true;
+    for (auto& t : target->timers_)
+        t->cancelled = true;
     compact(target);
 }
 

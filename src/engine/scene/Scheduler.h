@@ -18,8 +18,8 @@ struct Timer;
 // most once a frame; after a stall it resumes one interval after the late call instead of bursting.
 class Scheduler {
 public:
-    void schedule(Node* target, const std::string& key, std::function<void(float)> callback,
-                  float interval, int32_t times, float delay);
+    void schedule(Node* target, const std::string& key, std::function<void(float)> callback, float interval,
+                  int32_t times, float delay);
     void unschedule(Node* target, const std::string& key);
     void unscheduleAll(Node* target);
     bool isScheduled(const Node* target, const std::string& key) const;

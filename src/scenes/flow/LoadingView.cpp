@@ -23,8 +23,10 @@ void LoadingView::onRun()
 
 void LoadingView::onPreloadMusic()
 {
-    static const char* effects[] = {"click_btn.mp3", "hecai.mp3",       "lingling.mp3", "pentou.mp3", "shua.mp3",
-                                    "tumo.mp3",      "jiandao.mp3",     "xiangji.mp3",  "zhenglianqi.mp3",
-                                    "dialog1.mp3",   "dialog2.mp3",     "dialog3.mp3",  "dialog4.mp3"};
-    for (const char* effect : effects) TeskSoundManager::getInstance()->onPreloadEffect(effect);
+    static const char* effects[] = {"click_btn.mp3",   "hecai.mp3",   "lingling.mp3", "pentou.mp3",
+                                    "shua.mp3",        "tumo.mp3",    "jiandao.mp3",  "xiangji.mp3",
+                                    "zhenglianqi.mp3", "dialog1.mp3", "dialog2.mp3",  "dialog3.mp3",
+                                    "dialog4.mp3"};
+    for (const char* effect : effects)
+        TeskSoundManager::getInstance()->onPreloadEffect(effect);
 }

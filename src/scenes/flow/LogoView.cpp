@@ -17,6 +17,7 @@ void LogoView::onRun()
         Size win = Director::get().windowSize();
         logo->setPosition(win.width * 0.5f, win.height * 0.5f);
     }
-    runAction(Sequence::create(
-        {Delay::create(0.5f), Call::create([] { TeskScreenManager::getInstance()->changeScene(SCENE_HOME); })}));
+    runAction(Sequence::create({Delay::create(0.5f), Call::create([] {
+                                    TeskScreenManager::getInstance()->changeScene(SCENE_HOME);
+                                })}));
 }

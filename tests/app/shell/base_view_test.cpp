@@ -25,10 +25,7 @@ class Box : public TeskBaseView {
 public:
     std::vector<std::string> seen;
     bool claim = true;
-    void onRun() override
-    {
-        setContentSize({100, 100});
-    }
+    void onRun() override { setContentSize({100, 100}); }
     bool onTouchBegan(const Touch& t) override
     {
         seen.push_back("began");

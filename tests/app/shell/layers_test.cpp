@@ -222,10 +222,16 @@ TEST_F(BannerTest, HeightTextIsReadSafely)
         const char* text;
         int height;
     };
-    const Row rows[] = {{"50", 65},        {"  42px", 57},       {"-5", 10},
-                        {"abc", 15},       {"", 15},             {"+7", 22},
-                        {"99999999999", 2147483647}, {"-99999999999", -2147483648 + 15}};
-    for (auto& r : rows) EXPECT_EQ(TeskSDKManager::parseBannerHeight(r.text), r.height) << r.text;
+    const Row rows[] = {{"50", 65},
+                        {"  42px", 57},
+                        {"-5", 10},
+                        {"abc", 15},
+                        {"", 15},
+                        {"+7", 22},
+                        {"99999999999", 2147483647},
+                        {"-99999999999", -2147483648 + 15}};
+    for (auto& r : rows)
+        EXPECT_EQ(TeskSDKManager::parseBannerHeight(r.text), r.height) << r.text;
     host->setMissing("getBannerHeight");
     EXPECT_EQ(TeskSDKManager::getBannerHeight(), 15);
 }

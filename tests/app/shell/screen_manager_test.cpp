@@ -1,9 +1,9 @@
 #include "app/TeskBaseView.h"
 #include "app/TeskData.h"
+#include "app/TeskEffectLayer.h"
 #include "app/TeskMainLayer.h"
 #include "app/TeskScreenManager.h"
 #include "app/TeskSoundManager.h"
-#include "app/TeskEffectLayer.h"
 #include "engine/scene/Director.h"
 #include "host/RecordingHost.h"
 #include "support/ShellFixture.h"
@@ -33,7 +33,8 @@ TEST_F(ScreenManagerTest, ScaleRulesOnATallPhone)
         {"full x 768", S::getScreenFullScaleX(768), 1.40625f},
         {"full y 1024", S::getScreenFullScaleY(1024), 1.875f},
     };
-    for (auto& c : cases) EXPECT_NEAR(c.value, c.expected, 1e-4) << c.what;
+    for (auto& c : cases)
+        EXPECT_NEAR(c.value, c.expected, 1e-4) << c.what;
 }
 
 TEST_F(ScreenManagerTest, NodeScaleAndVisibilityThroughAncestors)

@@ -22,7 +22,9 @@ struct LogCapture {
     std::vector<std::string> lines;
     LogCapture()
     {
-        log::setSink([this](log::Level, const std::string& tag, const std::string& m) { lines.push_back(tag + ": " + m); });
+        log::setSink([this](log::Level, const std::string& tag, const std::string& m) {
+            lines.push_back(tag + ": " + m);
+        });
     }
     ~LogCapture() { log::resetSink(); }
     bool has(const std::string& part) const
@@ -97,11 +99,15 @@ TEST_F(LayoutReaderTest, MalformedFilesGiveEmptyNodeAndOneClearLine)
         {"array document", "[1, 2]", "not a JSON object", false},
         {"no root", R"({"version": 1})", "no \"root\"", false},
         {"root not object", R"({"root": 3})", "no \"root\"", false},
-        {"wrong member type", R"({"root": {"children": [{"name": "x", "position": "left"}]}})", "\"position\"", true},
-        {"unknown type", R"({"root": {"children": [{"name": "x", "type": "button"}]}})", "unknown type", true},
-        {"missing picture", R"({"root": {"children": [{"name": "x", "type": "sprite", "file": "nope.png"}]}})",
-         "nope.png", true},
-        {"opacity out of range", R"({"root": {"children": [{"name": "x", "opacity": 300}]}})", "opacity", true},
+        {"wrong member type", R"({"root": {"children": [{"name": "x", "position": "left"}]}})",
+         "\"position\"", true},
+        {"unknown type", R"({"root": {"children": [{"name": "x", "type": "button"}]}})", "unknown type",
+         true},
+        {"missing picture",
+         R"({"root": {"children": [{"name": "x", "type": "sprite", "file": "nope.png"}]}})", "nope.png",
+         true},
+        {"opacity out of range", R"({"root": {"children": [{"name": "x", "opacity": 300}]}})", "opacity",
+         true},
         {"children not array", R"({"root": {"children": {"a": 1}}})", "children", true},
     };
     for (const BadCase& c : cases) {
