@@ -81,32 +81,34 @@ __attribute__((target("avx2"))) void clearRowAvx2(uint8_t* p, const uint8_t* s, 
         clearPixelFast(p + i, s + i);
 }
 
-// Channel c of eight pixels as floats, exactly: the byte is placed under the exponent of 2^23,
-// which makes the float 2^23 + byte, and 2^23 is taken away again (both steps are exact). It gives
-// the same float as a conversion instruction, but as an integer shuffle and an addition, which
-// several execution units do, while conversions all queue for one.
-__attribute__((target("avx2"))) inline __m256 channelAsFloat(__m256i px, __m256i pick)
+// Byte selector for pshufb: channel c of each 32-bit pixel into the low byte of its lane, the
+// other three bytes zero.
+__attribute__((target("avx2"))) inline __m256i channelPick(int c)
 {
-    const __m256i magic = _mm256_set1_epi32(0x4B000000);
-    return _mm256_sub_ps(_mm256_castsi256_ps(_mm256_or_si256(_mm256_shuffle_epi8(px, pick), magic)),
-                         _mm256_castsi256_ps(magic));
+    const char z = static_cast<char>(0x80);
+    const auto at = [c](int pixel) { return static_cast<char>(pixel * 4 + c); };
+    return _mm256_setr_epi8(at(0), z, z, z, at(1), z, z, z, at(2), z, z, z, at(3), z, z, z, //
+                            at(0), z, z, z, at(1), z, z, z, at(2), z, z, z, at(3), z, z, z);
 }
 
 __attribute__((target("avx2"))) inline __m256i coverChannel8(__m256i pv, __m256i sv, __m256 keep, __m256 take,
                                                              __m256i pick)
 {
-    const __m256 pc = channelAsFloat(pv, pick), sc = channelAsFloat(sv, pick);
+    const __m256 pc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(pv, pick));
+    const __m256 sc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(sv, pick));
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(keep, pc), _mm256_mul_ps(take, sc)));
 }
 
-// Byte selectors for pshufb: channel c of each 32-bit pixel into the low byte of its lane.
-__attribute__((target("avx2"))) inline __m256i channelPick(int c)
+// Eight pixels held channel by channel (one channel of four pixels per 128-bit half, as 32-bit
+// lanes) back into pixel order: two packs make the bytes c0 of pixels 0-3, c1 of 0-3, ... per
+// half, and one shuffle interleaves them. Packing works within halves, as does the channel pick,
+// so pixels 0-3 stay in the low half and 4-7 in the high one. Values are 0..255: no saturation.
+__attribute__((target("avx2"))) inline __m256i joinChannels(__m256i c0, __m256i c1, __m256i c2, __m256i c3)
 {
-    const char z = static_cast<char>(0x80);
-    const char b = static_cast<char>(c);
-    return _mm256_setr_epi8(b, z, z, z, static_cast<char>(b + 4), z, z, z, static_cast<char>(b + 8), z, z, z,
-                            static_cast<char>(b + 12), z, z, z, b, z, z, z, static_cast<char>(b + 4), z, z, z,
-                            static_cast<char>(b + 8), z, z, z, static_cast<char>(b + 12), z, z, z);
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(c0, c1), _mm256_packus_epi32(c2, c3));
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, //
+                                           0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    return _mm256_shuffle_epi8(bytes, order);
 }
 
 __attribute__((target("avx2"))) void coverRowAvx2(uint8_t* p, const uint8_t* s, const float* w, size_t n)
@@ -118,15 +120,13 @@ __attribute__((target("avx2"))) void coverRowAvx2(uint8_t* p, const uint8_t* s, 
         uint8_t* pp = p + i * 4;
         const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pp));
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
+        // The weights of pixels 0-3 and 4-7 are wanted in the low and high halves, as they come.
         const __m256 take = _mm256_loadu_ps(w + i);
         const __m256 keep = _mm256_sub_ps(one, take);
-        // Results are 0..255, so channels 1..3 move into place by shifts and join by OR.
-        const __m256i c0 = coverChannel8(pv, sv, keep, take, pick0);
-        const __m256i c1 = _mm256_slli_epi32(coverChannel8(pv, sv, keep, take, pick1), 8);
-        const __m256i c2 = _mm256_slli_epi32(coverChannel8(pv, sv, keep, take, pick2), 16);
-        const __m256i c3 = _mm256_slli_epi32(coverChannel8(pv, sv, keep, take, pick3), 24);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pp),
-                            _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, c3)));
+        const __m256i out =
+            joinChannels(coverChannel8(pv, sv, keep, take, pick0), coverChannel8(pv, sv, keep, take, pick1),
+                         coverChannel8(pv, sv, keep, take, pick2), coverChannel8(pv, sv, keep, take, pick3));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pp), out);
     }
     for (; i + 4 <= n; i += 4)
         cover4(p + i * 4, s + i * 4, w + i);
