@@ -156,6 +156,7 @@ bool walkRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc,
 struct SharedRowSpan {
     RowSpan span;
     const DrawRect* const* owner = nullptr;
+    size_t column = 0; // of pixel 0 within its run, as numbered for beginColumnRun
 };
 
 // A stroke's thin slabs come as runs of one-pixel-wide rectangles on neighbouring columns. Being
@@ -212,6 +213,8 @@ bool walkColumnRun(const PaintTarget& t, const std::vector<DrawRect>& rects, siz
             yBottom = std::min(yBottom, bottom[c]);
         }
     }
+    // A painter that keeps something per column (the cover weights) works it out once per run.
+    if constexpr (requires { painter.beginColumnRun(owner, columns); }) painter.beginColumnRun(owner, columns);
     bool any = false;
     for (int64_t y = yTop; y >= yBottom; --y) {
         const int64_t rowStart = (height - y) * width;
@@ -225,7 +228,7 @@ bool walkColumnRun(const PaintTarget& t, const std::vector<DrawRect>& rects, siz
                 ++last;
             const int64_t x0 = xLow + static_cast<int64_t>(c), x1 = xLow + static_cast<int64_t>(last);
             const size_t offset = static_cast<size_t>(rowStart + x0) * 4;
-            painter(SharedRowSpan{RowSpan{y, x0, x1, t.canvas + offset, t.source + offset}, owner + c});
+            painter(SharedRowSpan{RowSpan{y, x0, x1, t.canvas + offset, t.source + offset}, owner + c, c});
             any = true;
             c = last + 1;
         }

@@ -61,20 +61,40 @@ struct CoverPainter {
     void operator()(const paint::SharedRowSpan& run) const
     {
         float weights[paint::kMaxColumnRun];
-        const int64_t r = radius;
+        const int64_t y = run.span.y;
         for (size_t i = 0; i < run.span.count(); ++i) {
-            const DrawRect& rect = *run.owner[i];
-            const int64_t x = run.span.x0 + static_cast<int64_t>(i);
-            const int64_t dx = x - rect.centerX, dy = run.span.y - rect.centerY;
-            if (!stamp)
-                weights[i] = weight(rect, x, run.span.y);
-            else if (dx < -r || dx > r || dy < -r || dy > r)
-                weights[i] = 0.0f; // keeps the bytes exactly
-            else
-                weights[i] = stamp[(dy + r) * side() + dx + r];
+            if (!stamp) {
+                weights[i] = weight(*run.owner[i], run.span.x0 + static_cast<int64_t>(i), y);
+                continue;
+            }
+            const ColumnWeights& c = columns_[run.column + i];
+            weights[i] = y >= c.yLow && y <= c.yHigh ? stamp[y * side() + c.offset] : 0.0f;
         }
         paint::coverRow(run.span.canvas, run.span.source, weights, run.span.count());
     }
+
+    // Where each column of a run of thin slabs finds its weights in the stamp: the weight of row y
+    // is stamp[y * side + offset] for rows yLow..yHigh (the stamp's rows around the slab's
+    // centre), and 0 elsewhere, which keeps the bytes exactly. Worked out once per run instead of
+    // once per pixel.
+    void beginColumnRun(const DrawRect* const* owner, size_t count)
+    {
+        if (!stamp) return;
+        const int64_t r = radius;
+        for (size_t c = 0; c < count; ++c) {
+            const DrawRect& rect = *owner[c];
+            const int64_t dx = rect.minX - static_cast<int64_t>(rect.centerX);
+            ColumnWeights& w = columns_[c];
+            w.offset = (r - rect.centerY) * side() + dx + r;
+            w.yLow = rect.centerY - r;
+            w.yHigh = dx < -r || dx > r ? w.yLow - 1 : rect.centerY + r;
+        }
+    }
+
+    struct ColumnWeights {
+        int64_t offset = 0, yLow = 0, yHigh = -1;
+    };
+    ColumnWeights columns_[paint::kMaxColumnRun];
 
     float weight(const DrawRect& rect, int64_t x, int64_t y) const
     {
@@ -119,7 +139,7 @@ void TeskDrawCoverManager::drawCoverData()
         isChanged = false;
         return;
     }
-    runPass(CoverPainter{radius, weightStamp(radius)});
+    runPass(CoverPainter{radius, weightStamp(radius), {}});
 }
 
 void TeskDrawCoverManager::onDrawCoverImage(DrawRect rect, int32_t x, int32_t y)
