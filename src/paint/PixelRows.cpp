@@ -50,35 +50,32 @@ inline void cover4(uint8_t* p, const uint8_t* s, const float* w)
 #endif
 
 #if defined(GP_PAINT_AVX2)
+// The clear rule on 32 bytes: floor((3p + 2s) / 5), with x / 5 == (x * 13108) >> 16 for x <= 1275.
+// Unpacking and packing both work within 128-bit halves, so the bytes come back in order.
+__attribute__((target("avx2"))) inline __m256i clear32(const uint8_t* p, const uint8_t* s)
+{
+    const __m256i fifth = _mm256_set1_epi16(13108), zero = _mm256_setzero_si256();
+    const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i plo = _mm256_unpacklo_epi8(pv, zero), phi = _mm256_unpackhi_epi8(pv, zero);
+    const __m256i slo = _mm256_unpacklo_epi8(sv, zero), shi = _mm256_unpackhi_epi8(sv, zero);
+    const __m256i xlo =
+        _mm256_add_epi16(_mm256_add_epi16(plo, _mm256_add_epi16(plo, plo)), _mm256_add_epi16(slo, slo));
+    const __m256i xhi =
+        _mm256_add_epi16(_mm256_add_epi16(phi, _mm256_add_epi16(phi, phi)), _mm256_add_epi16(shi, shi));
+    return _mm256_packus_epi16(_mm256_mulhi_epu16(xlo, fifth), _mm256_mulhi_epu16(xhi, fifth));
+}
+
+// Rows of 8 pixels or more; the last 32 bytes are worked out first and stored last, as in
+// coverRowAvx2 (each byte's result depends only on its own bytes before the pass).
 __attribute__((target("avx2"))) void clearRowAvx2(uint8_t* p, const uint8_t* s, size_t n)
 {
-    const size_t bytes = n * 4;
-    size_t i = 0;
-    const __m256i fifth = _mm256_set1_epi16(13108), zero = _mm256_setzero_si256();
-    // Unpacking and packing both work within 128-bit halves, so the bytes come back in order.
-    for (; i + 32 <= bytes; i += 32) {
-        const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        const __m256i plo = _mm256_unpacklo_epi8(pv, zero), phi = _mm256_unpackhi_epi8(pv, zero);
-        const __m256i slo = _mm256_unpacklo_epi8(sv, zero), shi = _mm256_unpackhi_epi8(sv, zero);
-        const __m256i xlo =
-            _mm256_add_epi16(_mm256_add_epi16(plo, _mm256_add_epi16(plo, plo)), _mm256_add_epi16(slo, slo));
-        const __m256i xhi =
-            _mm256_add_epi16(_mm256_add_epi16(phi, _mm256_add_epi16(phi, phi)), _mm256_add_epi16(shi, shi));
-        const __m256i q = _mm256_packus_epi16(_mm256_mulhi_epu16(xlo, fifth), _mm256_mulhi_epu16(xhi, fifth));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), q);
-    }
-    for (; i + 16 <= bytes; i += 16) {
-        const __m256i pv = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
-        const __m256i sv = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-        const __m256i x =
-            _mm256_add_epi16(_mm256_add_epi16(pv, _mm256_add_epi16(pv, pv)), _mm256_add_epi16(sv, sv));
-        const __m256i q = _mm256_mulhi_epu16(x, fifth);
-        const __m128i out = _mm_packus_epi16(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
-    }
-    for (; i < bytes; i += 4)
-        clearPixelFast(p + i, s + i);
+    if (n < 8) return clearRowPortable(p, s, n);
+    const size_t bytes = n * 4, last = bytes - 32;
+    const __m256i tail = clear32(p + last, s + last);
+    for (size_t i = 0; i < last; i += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), clear32(p + i, s + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + last), tail);
 }
 
 // Byte selector for pshufb: channel c of each 32-bit pixel into the low byte of its lane, the
@@ -111,27 +108,31 @@ __attribute__((target("avx2"))) inline __m256i joinChannels(__m256i c0, __m256i 
     return _mm256_shuffle_epi8(bytes, order);
 }
 
+// The cover rule on the eight pixels at p, s with weights w, as bytes ready to store.
+__attribute__((target("avx2"))) inline __m256i cover8(const uint8_t* p, const uint8_t* s, const float* w)
+{
+    const __m256i pick0 = channelPick(0), pick1 = channelPick(1), pick2 = channelPick(2), pick3 = channelPick(3);
+    const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    // The weights of pixels 0-3 and 4-7 are wanted in the low and high halves, as they come.
+    const __m256 take = _mm256_loadu_ps(w);
+    const __m256 keep = _mm256_sub_ps(_mm256_set1_ps(1.0f), take);
+    return joinChannels(coverChannel8(pv, sv, keep, take, pick0), coverChannel8(pv, sv, keep, take, pick1),
+                        coverChannel8(pv, sv, keep, take, pick2), coverChannel8(pv, sv, keep, take, pick3));
+}
+
+// Rows of 8 pixels or more. The last eight pixels are worked out first, from the bytes as they
+// were, and stored last: where they overlap the last full group the two give the same bytes
+// (each pixel's result depends only on its own canvas, source and weight before the pass), so
+// any length ends without a narrower tail loop.
 __attribute__((target("avx2"))) void coverRowAvx2(uint8_t* p, const uint8_t* s, const float* w, size_t n)
 {
-    size_t i = 0;
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256i pick0 = channelPick(0), pick1 = channelPick(1), pick2 = channelPick(2), pick3 = channelPick(3);
-    for (; i + 8 <= n; i += 8) {
-        uint8_t* pp = p + i * 4;
-        const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pp));
-        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
-        // The weights of pixels 0-3 and 4-7 are wanted in the low and high halves, as they come.
-        const __m256 take = _mm256_loadu_ps(w + i);
-        const __m256 keep = _mm256_sub_ps(one, take);
-        const __m256i out =
-            joinChannels(coverChannel8(pv, sv, keep, take, pick0), coverChannel8(pv, sv, keep, take, pick1),
-                         coverChannel8(pv, sv, keep, take, pick2), coverChannel8(pv, sv, keep, take, pick3));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pp), out);
-    }
-    for (; i + 4 <= n; i += 4)
-        cover4(p + i * 4, s + i * 4, w + i);
-    for (; i < n; ++i)
-        coverPixelFast(p + i * 4, s + i * 4, w[i]);
+    if (n < 8) return coverRowPortable(p, s, w, n);
+    const size_t last = n - 8;
+    const __m256i tail = cover8(p + last * 4, s + last * 4, w + last);
+    for (size_t i = 0; i < last; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i * 4), cover8(p + i * 4, s + i * 4, w + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + last * 4), tail);
 }
 
 bool detectAvx2()
