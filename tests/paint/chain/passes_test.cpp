@@ -555,4 +555,37 @@ TEST_F(PaintChain, RandomStrokesMatchTheReferenceWalkByteForByte)
         }
     }
 }
+
+// Runs of one-pixel-wide rectangles on neighbouring columns are painted together row by row, each
+// pixel weighed by its own rectangle's centre. The centres here sit off their columns (inside and
+// beyond the radius), at different heights, and the runs go left and right, overlapping each other.
+TEST_F(PaintChain, ThinColumnRunsWithOffCentresMatchTheReferenceWalk)
+{
+    const int w = 64, h = 48, radius = 7;
+    std::mt19937 rng(21u);
+    canvas = Image::create(w, h);
+    source = Image::create(w, h);
+    chain->setInitImage(canvas.get());
+    chain->setDrawImage(source.get());
+    chain->setRadius(radius);
+    std::vector<DrawRect> rects;
+    for (int offset : {-radius - 1, -radius, -3, 0, 2, radius, radius + 2}) {
+        for (int k = 0; k < 9; ++k) {
+            const int x = 20 + (offset < 0 ? -k : k);
+            const int cy = 20 + k * 2 + offset;
+            rects.push_back({x, x, cy - radius - 2, cy + radius + 2, x + offset, cy, false});
+        }
+    }
+    for (DRAWTYPE type : {DRAW_COVER, DRAW_CLEAR, DRAW_COPY}) {
+        std::vector<uint8_t> expected = randomBytes(rng, canvas->byteLength());
+        const std::vector<uint8_t> src = randomBytes(rng, source->byteLength());
+        std::memcpy(canvas->data(), expected.data(), expected.size());
+        std::memcpy(source->data(), src.data(), src.size());
+        const bool changed = paintref::pass(type, expected, src, w, h, rects, radius);
+        run(type, rects);
+        ASSERT_EQ(chain->isChanged, changed) << "pass " << type;
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(canvas->data()[i], expected[i]) << "pass " << type << " byte " << i;
+    }
+}
 } // namespace
