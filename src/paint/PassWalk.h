@@ -214,7 +214,8 @@ bool walkColumnRun(const PaintTarget& t, const std::vector<DrawRect>& rects, siz
         }
     }
     // A painter that keeps something per column (the cover weights) works it out once per run.
-    if constexpr (requires { painter.beginColumnRun(owner, columns); }) painter.beginColumnRun(owner, columns);
+    if constexpr (requires { painter.beginColumnRun(owner, columns); })
+        painter.beginColumnRun(owner, columns);
     bool any = false;
     for (int64_t y = yTop; y >= yBottom; --y) {
         const int64_t rowStart = (height - y) * width;

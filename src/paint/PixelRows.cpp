@@ -111,7 +111,8 @@ __attribute__((target("avx2"))) inline __m256i joinChannels(__m256i c0, __m256i 
 // The cover rule on the eight pixels at p, s with weights w, as bytes ready to store.
 __attribute__((target("avx2"))) inline __m256i cover8(const uint8_t* p, const uint8_t* s, const float* w)
 {
-    const __m256i pick0 = channelPick(0), pick1 = channelPick(1), pick2 = channelPick(2), pick3 = channelPick(3);
+    const __m256i pick0 = channelPick(0), pick1 = channelPick(1), pick2 = channelPick(2),
+                  pick3 = channelPick(3);
     const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
     // The weights of pixels 0-3 and 4-7 are wanted in the low and high halves, as they come.
