@@ -144,22 +144,18 @@ void TeskDrawManager::onDrawEnd() { isDrawEnd = true; }
 void TeskDrawManager::decodePointVector(engine::Vec2 point)
 {
     const float r = static_cast<float>(getRadius());
-    DrawRect rect;
-    rect.minX = truncToInt(point.x - r);
-    rect.maxX = truncToInt(point.x + r);
-    rect.minY = truncToInt(point.y - r);
-    rect.maxY = truncToInt(point.y + r);
-    rect.centerX = truncToInt(point.x);
-    rect.centerY = truncToInt(point.y);
-    rect.isCircle = true;
-    pendingRects.push_back(rect);
+    queueRect(point, r, r, true);
 }
 
 void TeskDrawManager::decodeLineVector(engine::Vec2 point, bool vertical)
 {
     const float r = static_cast<float>(getRadius());
     const float t = getDrawType() == DRAW_COPY ? 5.0f : 0.0f;
-    const float halfX = vertical ? r : t, halfY = vertical ? t : r;
+    queueRect(point, vertical ? r : t, vertical ? t : r, false);
+}
+
+void TeskDrawManager::queueRect(engine::Vec2 point, float halfX, float halfY, bool isCircle)
+{
     DrawRect rect;
     rect.minX = truncToInt(point.x - halfX);
     rect.maxX = truncToInt(point.x + halfX);
@@ -167,7 +163,7 @@ void TeskDrawManager::decodeLineVector(engine::Vec2 point, bool vertical)
     rect.maxY = truncToInt(point.y + halfY);
     rect.centerX = truncToInt(point.x);
     rect.centerY = truncToInt(point.y);
-    rect.isCircle = false;
+    rect.isCircle = isCircle;
     pendingRects.push_back(rect);
 }
 

@@ -41,6 +41,8 @@ public:
     bool isDrawEnd = false;
 
 private:
+    // Queues the rectangle of half sizes (halfX, halfY) around a point, truncated to whole pixels.
+    void queueRect(engine::Vec2 point, float halfX, float halfY, bool isCircle);
     static engine::Ref<TeskDrawManager> instance_;
 
     // Longer gaps between two touch points are not filled.

@@ -104,9 +104,9 @@ Layout clientAtTable()
     return l;
 }
 
-void addHands(LNode& root, const HandSet& hands)
+void addHands(LNode& root, const HandSet& hands, const std::string& picture)
 {
-    root.add(sprite("shou", "hand/hands.png", 0, 0).anch(0, 0));
+    root.add(sprite("shou", picture, 0, 0).anch(0, 0));
     root.add(nailPlaces(hands));
 }
 

@@ -141,8 +141,7 @@ void firstBackdrop(Pack& pack)
     Layout l = makeLayout();
     addPeople(l.root, {232, 812}, {536, 818}, 0.82);
     l.root.add(sprite("cushion", "show/cushion.png", 384, 0).anch(0.5, 0));
-    l.root.add(sprite("shou", "hand/hands.png", 0, 0).anch(0, 0));
-    l.root.add(nailPlaces(hands));
+    addHands(l.root, hands);
     addAccessoryPlaces(l.root, hands, false);
     l.root.add(sprite("show", "show/show.png", 680, 640));
     pack.layout("show_1.csb", l);
@@ -174,8 +173,7 @@ void secondBackdrop(Pack& pack)
     Layout l = makeLayout();
     addPeople(l.root, {232, 700}, {536, 706}, 1.0);
     l.root.add(sprite("podium", "show/podium.png", 384, 0).anch(0.5, 0));
-    l.root.add(sprite("shou", "show/hands_half.png", 0, 0).anch(0, 0));
-    l.root.add(nailPlaces(hands));
+    addHands(l.root, hands, "show/hands_half.png");
     addAccessoryPlaces(l.root, hands, false);
     l.root.add(sprite("show", "show/show.png", 680, 470));
     pack.layout("show_2.csb", l);
