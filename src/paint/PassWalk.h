@@ -237,6 +237,42 @@ bool walkColumnRun(const PaintTarget& t, const std::vector<DrawRect>& rects, siz
     return any;
 }
 
+// Whether both buffers hold the whole canvas, rows 1..H, as every picture does. The passes that
+// work row by row across all rectangles (CopyUnion, VisitCounts, CoverRows) need it; the walks
+// above handle any buffer.
+inline bool holdsWholeCanvas(const PaintTarget& t)
+{
+    if (!t.canvas || !t.source || t.width < 1 || t.height < 1) return false;
+    const uint64_t bytes = static_cast<uint64_t>(t.width) * static_cast<uint64_t>(t.height) * 4;
+    return t.canvasLength == bytes && t.sourceLength >= bytes;
+}
+
+// For a target that holds the whole canvas: calls fn(row, x0, x1) for every row of `rect` with
+// paintable pixels, top row first, `row` being the stored row (H - y). The same pixels as
+// walkRect: on such a target its buffer limit only ever removes row y = 0.
+template <class Fn> bool forEachRowSpan(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc, Fn&& fn)
+{
+    const int64_t width = t.width, height = t.height;
+    const int64_t x0 = std::max<int64_t>(rect.minX, 0), x1 = std::min<int64_t>(rect.maxX, width - 1);
+    const int64_t y0 = std::max<int64_t>(rect.minY, 1), y1 = std::min<int64_t>(rect.maxY, height);
+    if (x0 > x1 || y0 > y1) return false;
+    if (!rect.isCircle) {
+        for (int64_t y = y1; y >= y0; --y)
+            fn(height - y, x0, x1);
+        return true;
+    }
+    bool any = false;
+    for (int64_t y = y1; y >= y0; --y) {
+        const int64_t k = disc.halfWidth(y - rect.centerY);
+        if (k < 0) continue;
+        const int64_t a = std::max(x0, rect.centerX - k), b = std::min(x1, rect.centerX + k);
+        if (a > b) continue;
+        fn(height - y, a, b);
+        any = true;
+    }
+    return any;
+}
+
 // One pass over the queued rectangles in queue order; true when a pixel was painted. `painter` is
 // called as painter(rect, RowSpan), painter(rect, ColumnSpan) and painter(SharedRowSpan).
 template <class PaintFn>

@@ -1,5 +1,7 @@
 #include "paint/PixelRows.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define GP_PAINT_AVX2 1
@@ -136,6 +138,95 @@ __attribute__((target("avx2"))) void coverRowAvx2(uint8_t* p, const uint8_t* s, 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + last * 4), tail);
 }
 
+// One repetition of the clear rule on 16-bit lanes, kept where count > visit:
+// floor((3p + 2s) / 5), with x / 5 == (x * 13108) >> 16 for x <= 1275.
+__attribute__((target("avx2"))) inline __m256i clearStep16(__m256i pv, __m256i twoS, __m256i count, __m256i visit,
+                                                           __m256i fifth)
+{
+    const __m256i x = _mm256_add_epi16(_mm256_add_epi16(pv, _mm256_add_epi16(pv, pv)), twoS);
+    return _mm256_blendv_epi8(pv, _mm256_mulhi_epu16(x, fifth), _mm256_cmpgt_epi16(count, visit));
+}
+
+// Largest and smallest of the 8 bytes of v.
+inline int largestOf8(__m128i v)
+{
+    v = _mm_max_epu8(v, _mm_srli_epi64(v, 32));
+    v = _mm_max_epu8(v, _mm_srli_epi64(v, 16));
+    v = _mm_max_epu8(v, _mm_srli_epi64(v, 8));
+    return _mm_cvtsi128_si32(v) & 0xFF;
+}
+
+inline int smallestOf8(__m128i v)
+{
+    v = _mm_min_epu8(v, _mm_srli_epi64(v, 32));
+    v = _mm_min_epu8(v, _mm_srli_epi64(v, 16));
+    v = _mm_min_epu8(v, _mm_srli_epi64(v, 8));
+    return _mm_cvtsi128_si32(v) & 0xFF;
+}
+
+// The clear rule repeated per pixel on one group of 8 pixels, the bytes held as 16-bit lanes for
+// all the repetitions. The first repetitions, as many as the smallest count, apply to every pixel;
+// each later one is kept only where it is within the pixel's count. Pixels counted kClearSettled
+// times or more take the fixed point directly.
+__attribute__((target("avx2"))) void clearRepeatGroupAvx2(uint8_t* p, const uint8_t* s, const uint8_t* counts)
+{
+    const __m128i perPixel = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts));
+    const __m128i unsettled = _mm_cmpeq_epi8(_mm_min_epu8(perPixel, _mm_set1_epi8(kClearSettled - 1)), perPixel);
+    const int times = largestOf8(_mm_and_si128(perPixel, unsettled));
+    const bool anySettled = (_mm_movemask_epi8(unsettled) & 0xFF) != 0xFF;
+    if (times == 0 && !anySettled) return;
+    const int shared = std::min(times, smallestOf8(_mm_or_si128(perPixel, _mm_andnot_si128(unsettled, _mm_set1_epi8(-1)))));
+
+    const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i zero = _mm256_setzero_si256(), fifth = _mm256_set1_epi16(13108);
+    __m256i pLow = _mm256_unpacklo_epi8(pv, zero), pHigh = _mm256_unpackhi_epi8(pv, zero);
+    __m256i sLow = _mm256_unpacklo_epi8(sv, zero), sHigh = _mm256_unpackhi_epi8(sv, zero);
+    sLow = _mm256_add_epi16(sLow, sLow);
+    sHigh = _mm256_add_epi16(sHigh, sHigh);
+    // floor((3p + 2s) / 5), with x / 5 == (x * 13108) >> 16 for x <= 1275.
+    const auto step = [fifth](__m256i v, __m256i twoS) __attribute__((target("avx2"))) {
+        return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_add_epi16(v, v)), twoS), fifth);
+    };
+    int k = 0;
+    for (; k < shared; ++k) {
+        pLow = step(pLow, sLow);
+        pHigh = step(pHigh, sHigh);
+    }
+    if (k < times) {
+        // Each pixel's count into its four 16-bit lanes: pixels 0-1 and 4-5 for the low lanes of
+        // each half, 2-3 and 6-7 for the high ones, as unpacking the bytes puts them.
+        const char z = -1;
+        const __m256i spreadLow = _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 4, z, 4, z, 4, z, 4, z, //
+                                                   0, z, 0, z, 0, z, 0, z, 4, z, 4, z, 4, z, 4, z);
+        const __m256i spreadHigh = _mm256_setr_epi8(8, z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z, //
+                                                    8, z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z);
+        const __m256i wide = _mm256_cvtepu8_epi32(perPixel);
+        const __m256i cLow = _mm256_shuffle_epi8(wide, spreadLow), cHigh = _mm256_shuffle_epi8(wide, spreadHigh);
+        for (; k < times; ++k) {
+            const __m256i visit = _mm256_set1_epi16(static_cast<short>(k));
+            pLow = _mm256_blendv_epi8(pLow, step(pLow, sLow), _mm256_cmpgt_epi16(cLow, visit));
+            pHigh = _mm256_blendv_epi8(pHigh, step(pHigh, sHigh), _mm256_cmpgt_epi16(cHigh, visit));
+        }
+    }
+    __m256i out = _mm256_packus_epi16(pLow, pHigh);
+    if (anySettled) {
+        const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, //
+                                                0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+        const __m256i settledPixel = _mm256_shuffle_epi8(_mm256_cvtepu8_epi32(unsettled), spread);
+        const __m256i fixedPoint = _mm256_min_epu8(sv, _mm256_max_epu8(pv, _mm256_subs_epu8(sv, _mm256_set1_epi8(2))));
+        out = _mm256_blendv_epi8(fixedPoint, out, settledPixel);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+}
+
+__attribute__((target("avx2"))) void clearRepeatAvx2(uint8_t* p, const uint8_t* s, const uint8_t* counts,
+                                                     size_t groups)
+{
+    for (size_t g = 0; g < groups; ++g)
+        clearRepeatGroupAvx2(p + g * 32, s + g * 32, counts + g * 8);
+}
+
 bool detectAvx2()
 {
     __builtin_cpu_init();
@@ -169,6 +260,23 @@ void coverRowPortable(uint8_t* p, const uint8_t* s, const float* w, size_t n)
 #endif
     for (; i < n; ++i)
         coverPixelFast(p + i * 4, s + i * 4, w[i]);
+}
+
+void clearRepeatPortable(uint8_t* p, const uint8_t* s, const uint8_t* counts, size_t groups)
+{
+    for (size_t i = 0; i < groups * 8; ++i) {
+        const int times = counts[i] < kClearSettled ? counts[i] : kClearSettled;
+        for (int k = 0; k < times; ++k)
+            clearPixelFast(p + i * 4, s + i * 4);
+    }
+}
+
+void clearRepeat(uint8_t* p, const uint8_t* s, const uint8_t* counts, size_t groups)
+{
+#if defined(GP_PAINT_AVX2)
+    if (rowsUseAvx2()) return clearRepeatAvx2(p, s, counts, groups);
+#endif
+    clearRepeatPortable(p, s, counts, groups);
 }
 
 bool rowsUseAvx2()

@@ -22,6 +22,15 @@ void clearRowWide(uint8_t* p, const uint8_t* s, size_t n);
 void coverRowWide(uint8_t* p, const uint8_t* s, const float* w, size_t n);
 void clearRowPortable(uint8_t* p, const uint8_t* s, size_t n);
 void coverRowPortable(uint8_t* p, const uint8_t* s, const float* w, size_t n);
+// The clear rule applied counts[i] times to pixel i of the groups x 8 pixels at p, s (groups at
+// most kClearGroups), for pixels visited by several rectangles of one pass: every visit applies the
+// same rule with the same source pixel, so their order does not matter. After kClearSettled visits
+// every pair of bytes has reached its fixed point, min(s, max(p, s - 2)) (the paint tests check
+// both for every pair), so larger counts act as kClearSettled.
+inline constexpr int kClearSettled = 10;
+inline constexpr size_t kClearGroups = 4;
+void clearRepeat(uint8_t* p, const uint8_t* s, const uint8_t* counts, size_t groups);
+void clearRepeatPortable(uint8_t* p, const uint8_t* s, const uint8_t* counts, size_t groups);
 // Whether the dispatching forms use AVX2 on this machine.
 bool rowsUseAvx2();
 

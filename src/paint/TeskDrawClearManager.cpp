@@ -21,7 +21,13 @@ struct ClearPainter {
 
 } // namespace
 
-void TeskDrawClearManager::drawClearData() { runPass(ClearPainter{}); }
+// Pictures always hold their whole canvas; the rectangle walk serves any other buffer.
+void TeskDrawClearManager::drawClearData()
+{
+    const paint::PaintTarget t = paintTarget();
+    if (!paint::holdsWholeCanvas(t)) return runPass(ClearPainter{});
+    isChanged = counts_.paint(t, drawingRects, getRadius());
+}
 
 void TeskDrawClearManager::onDrawClearImage(int32_t x, int32_t y)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paint/TeskDrawImageManager.h"
+#include "paint/VisitCounts.h"
 
 #include <cstdint>
 
@@ -11,4 +12,7 @@ public:
     void onDrawClearImage(int32_t x, int32_t y);
 
     const char* typeName() const override { return "TeskDrawClearManager"; }
+
+private:
+    paint::VisitCounts counts_;
 };

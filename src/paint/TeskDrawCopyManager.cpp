@@ -21,7 +21,13 @@ struct CopyPainter {
 
 } // namespace
 
-void TeskDrawCopyManager::drawCopyData() { runPass(CopyPainter{}); }
+// Pictures always hold their whole canvas; the rectangle walk serves any other buffer.
+void TeskDrawCopyManager::drawCopyData()
+{
+    const paint::PaintTarget t = paintTarget();
+    if (!paint::holdsWholeCanvas(t)) return runPass(CopyPainter{});
+    isChanged = union_.paint(t, drawingRects, getRadius());
+}
 
 void TeskDrawCopyManager::onDrawCopyImage(int32_t x, int32_t y)
 {

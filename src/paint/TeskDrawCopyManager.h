@@ -1,5 +1,6 @@
 #pragma once
 
+#include "paint/CopyUnion.h"
 #include "paint/TeskDrawCoverManager.h"
 
 #include <cstdint>
@@ -11,4 +12,7 @@ public:
     void onDrawCopyImage(int32_t x, int32_t y);
 
     const char* typeName() const override { return "TeskDrawCopyManager"; }
+
+private:
+    paint::CopyUnion union_;
 };

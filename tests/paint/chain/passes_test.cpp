@@ -368,6 +368,36 @@ TEST(PaintRows, ClearRowsEqualTheFloatRuleForEveryPair)
     }
 }
 
+// A pixel visited n times by the clear pass: the float rule applied n times, for every pair of
+// bytes and visit counts that differ pixel by pixel (0 to 12, and 255), including the counts from
+// kClearSettled up that the vector form replaces by the fixed point.
+TEST(PaintRows, RepeatedClearEqualsTheRuleAppliedOncePerVisit)
+{
+    AllPairs pairs;
+    const size_t n = 65536 / 4; // every pair once, in whole groups
+    const std::pair<const char*, decltype(&paint::clearRepeat)> kernels[] = {
+        {"clearRepeat", paint::clearRepeat}, {"clearRepeatPortable", paint::clearRepeatPortable}};
+    for (unsigned shift : {0u, 5u, 11u}) {
+        std::vector<uint8_t> counts(n);
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned c = (static_cast<unsigned>(i) * 7 + shift) % 15;
+            counts[i] = static_cast<uint8_t>(c == 14 ? 255 : c);
+        }
+        for (const auto& [name, kernel] : kernels) {
+            std::vector<uint8_t> out = pairs.canvas;
+            for (size_t at = 0; at < n; at += 8 * paint::kClearGroups)
+                kernel(out.data() + at * 4, pairs.source.data() + at * 4, counts.data() + at, paint::kClearGroups);
+            for (size_t i = 0; i < n * 4; ++i) {
+                uint8_t expected = pairs.canvas[i];
+                for (int k = 0; k < counts[i / 4]; ++k)
+                    expected = paintref::toByte(0.6f * expected + 0.4f * pairs.source[i]);
+                ASSERT_EQ(out[i], expected) << name << ": " << int(counts[i / 4]) << " visits, canvas "
+                                            << int(pairs.canvas[i]) << " source " << int(pairs.source[i]);
+            }
+        }
+    }
+}
+
 TEST(PaintRows, CoverRowsEqualTheFloatRuleForEveryPairAndWeight)
 {
     AllPairs pairs;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "paint/PassWalk.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace paint {
+
+// The clear pass done by counting visits. Every visit of a pixel applies the same rule with the
+// same source pixel, so the result depends only on how many rectangles cover the pixel, not on
+// their order: the pass counts the rectangles over each pixel, then reads each pixel once,
+// applies the rule that many times and writes it once. The bytes are exactly those of the
+// rectangle-by-rectangle walk.
+class VisitCounts {
+public:
+    // Paints `rects` onto a target that holds the whole canvas; true when a pixel was painted.
+    bool paint(const PaintTarget& t, const std::vector<DrawRect>& rects, int32_t radius);
+
+private:
+    // Counts the rectangle's pixels; false when it has none.
+    bool countRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc);
+    void count(int64_t firstRow, int64_t lastRow, int64_t x0, int64_t x1);
+    void clearCountedRow(const PaintTarget& t, int64_t row);
+
+    std::vector<uint8_t> counts_; // per pixel, saturating at 255, zero between passes
+    size_t stride_ = 0;
+    size_t rows_ = 0;
+    // What this pass counted: rows top_..bottom_, columns first_..last_.
+    int64_t top_ = 0, bottom_ = -1, first_ = 0, last_ = -1;
+};
+
+} // namespace paint
