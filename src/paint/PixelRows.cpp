@@ -227,6 +227,24 @@ __attribute__((target("avx2"))) void clearRepeatAvx2(uint8_t* p, const uint8_t* 
         clearRepeatGroupAvx2(p + g * 32, s + g * 32, counts + g * 8);
 }
 
+__attribute__((target("avx2"))) void accumulateCountsAvx2(int32_t* diff, int32_t* running, uint8_t* capped, size_t n)
+{
+    const __m256i zero = _mm256_setzero_si256(), settled = _mm256_set1_epi32(kClearSettled);
+    for (size_t i = 0; i < n; i += 8) {
+        const __m256i change = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(diff + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(diff + i), zero);
+        const __m256i total =
+            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(running + i)), change);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(running + i), total);
+        // Counts are never negative: pack the capped ones into 8 bytes.
+        const __m256i small = _mm256_min_epi32(total, settled);
+        const __m256i words = _mm256_packs_epi32(small, small);
+        const __m256i bytes = _mm256_packus_epi16(words, words);
+        const __m128i ordered = _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(capped + i), ordered);
+    }
+}
+
 bool detectAvx2()
 {
     __builtin_cpu_init();
@@ -277,6 +295,23 @@ void clearRepeat(uint8_t* p, const uint8_t* s, const uint8_t* counts, size_t gro
     if (rowsUseAvx2()) return clearRepeatAvx2(p, s, counts, groups);
 #endif
     clearRepeatPortable(p, s, counts, groups);
+}
+
+void accumulateCountsPortable(int32_t* diff, int32_t* running, uint8_t* capped, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        running[i] += diff[i];
+        diff[i] = 0;
+        capped[i] = static_cast<uint8_t>(running[i] < kClearSettled ? running[i] : kClearSettled);
+    }
+}
+
+void accumulateCounts(int32_t* diff, int32_t* running, uint8_t* capped, size_t n)
+{
+#if defined(GP_PAINT_AVX2)
+    if (rowsUseAvx2()) return accumulateCountsAvx2(diff, running, capped, n);
+#endif
+    accumulateCountsPortable(diff, running, capped, n);
 }
 
 bool rowsUseAvx2()

@@ -31,6 +31,10 @@ inline constexpr int kClearSettled = 10;
 inline constexpr size_t kClearGroups = 4;
 void clearRepeat(uint8_t* p, const uint8_t* s, const uint8_t* counts, size_t groups);
 void clearRepeatPortable(uint8_t* p, const uint8_t* s, const uint8_t* counts, size_t groups);
+// For the clear pass's visit counts, one row at a time: adds diff[0..n) (n a multiple of 8) to
+// running[0..n), clears diff, and writes min(running, kClearSettled) to capped.
+void accumulateCounts(int32_t* diff, int32_t* running, uint8_t* capped, size_t n);
+void accumulateCountsPortable(int32_t* diff, int32_t* running, uint8_t* capped, size_t n);
 // Whether the dispatching forms use AVX2 on this machine.
 bool rowsUseAvx2();
 

@@ -9,10 +9,7 @@ namespace paint {
 
 namespace {
 
-// 16 ones then 16 zeros: the 16 bytes at kOnes + 16 - n add one to the first n counts only.
-constexpr uint8_t kOnes[32] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-
-// The largest of the 32 counts at c (those past the pass's last column are 0).
+// The largest of the 32 counts at c.
 int largestCount(const uint8_t* c)
 {
 #if defined(__SSE2__)
@@ -33,13 +30,14 @@ int largestCount(const uint8_t* c)
 bool VisitCounts::paint(const PaintTarget& t, const std::vector<DrawRect>& rects, int32_t radius)
 {
     if (rects.empty()) return false;
-    // Room for a 16-byte add and a 32-byte read past the last column of a row.
-    const size_t stride = (static_cast<size_t>(t.width) + 15) / 16 * 16 + 32;
+    const size_t stride = (static_cast<size_t>(t.width) + 7) / 8 * 8;
     const size_t rows = static_cast<size_t>(t.height);
     if (stride_ != stride || rows_ != rows) {
         stride_ = stride;
         rows_ = rows;
-        counts_.assign(stride * rows, 0);
+        diff_.assign(stride * (rows + 1), 0);
+        running_.assign(stride, 0);
+        capped_.assign(stride + 32, 0); // room for a 32-count read from the last group
     }
 
     const DiscSpans disc(radius);
@@ -51,8 +49,15 @@ bool VisitCounts::paint(const PaintTarget& t, const std::vector<DrawRect>& rects
     for (const DrawRect& rect : rects) {
         if (countRect(t, rect, disc)) any = true;
     }
+    if (bottom_ < top_) return any;
     for (int64_t row = top_; row <= bottom_; ++row)
         clearCountedRow(t, row);
+    // Leave everything at zero for the next pass.
+    const size_t x0 = static_cast<size_t>(first_) / 8 * 8;
+    const size_t n = (static_cast<size_t>(last_) + 1 - x0 + 7) / 8 * 8;
+    std::fill_n(diff_.data() + static_cast<size_t>(bottom_ + 1) * stride_ + x0, n, 0);
+    std::fill_n(running_.data() + x0, n, 0);
+    std::fill_n(capped_.data() + x0, n, uint8_t{0});
     return any;
 }
 
@@ -66,48 +71,59 @@ bool VisitCounts::countRect(const PaintTarget& t, const DrawRect& rect, const Di
         count(t.height - y1, t.height - y0, x0, x1);
         return true;
     }
-    return forEachRowSpan(t, rect, disc, [&](int64_t row, int64_t x0, int64_t x1) { count(row, row, x0, x1); });
+    // A disc's rows come top first and without gaps: each row changes the columns that its span
+    // gains or loses against the row above.
+    int64_t firstRow = -1, lastRow = -1, a0 = 0, b0 = -1; // the row above and its span (none yet)
+    int64_t left = t.width, right = -1;
+    const bool any = forEachRowSpan(t, rect, disc, [&](int64_t row, int64_t a, int64_t b) {
+        change(row, a, std::min(b, a0 - 1), 1);
+        change(row, std::max(a, b0 + 1), b, 1);
+        change(row, a0, std::min(b0, a - 1), -1);
+        change(row, std::max(a0, b + 1), b0, -1);
+        if (firstRow < 0) firstRow = row;
+        lastRow = row;
+        left = std::min(left, a);
+        right = std::max(right, b);
+        a0 = a;
+        b0 = b;
+    });
+    if (!any) return false;
+    change(lastRow + 1, a0, b0, -1);
+    extend(firstRow, lastRow, left, right);
+    return true;
 }
 
 void VisitCounts::count(int64_t firstRow, int64_t lastRow, int64_t x0, int64_t x1)
+{
+    extend(firstRow, lastRow, x0, x1);
+    change(firstRow, x0, x1, 1);
+    change(lastRow + 1, x0, x1, -1);
+}
+
+void VisitCounts::change(int64_t row, int64_t x0, int64_t x1, int32_t by)
+{
+    int32_t* d = diff_.data() + static_cast<size_t>(row) * stride_;
+    for (int64_t x = x0; x <= x1; ++x)
+        d[x] += by;
+}
+
+void VisitCounts::extend(int64_t firstRow, int64_t lastRow, int64_t x0, int64_t x1)
 {
     top_ = std::min(top_, firstRow);
     bottom_ = std::max(bottom_, lastRow);
     first_ = std::min(first_, x0);
     last_ = std::max(last_, x1);
-    const size_t stride = stride_, rows = static_cast<size_t>(lastRow - firstRow + 1);
-    const size_t n = static_cast<size_t>(x1 - x0 + 1);
-    uint8_t* c = counts_.data() + static_cast<size_t>(firstRow) * stride + static_cast<size_t>(x0);
-    if (n == 1) {
-        // The thin slabs of a stroke: one pixel a row.
-        for (size_t r = 0; r < rows; ++r) {
-            uint8_t& v = c[r * stride];
-            v = static_cast<uint8_t>(v + (v != 255));
-        }
-        return;
-    }
-    for (size_t r = 0; r < rows; ++r, c += stride) {
-#if defined(__SSE2__)
-        for (size_t i = 0; i < n; i += 16) {
-            const size_t chunk = std::min<size_t>(16, n - i);
-            const __m128i add = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kOnes + 16 - chunk));
-            __m128i* at = reinterpret_cast<__m128i*>(c + i);
-            _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), add));
-        }
-#else
-        for (size_t i = 0; i < n; ++i)
-            c[i] = static_cast<uint8_t>(c[i] + (c[i] != 255));
-#endif
-    }
 }
 
-// Applies the counted visits to the row, a few groups of 8 pixels at a time, and clears the counts.
+// Works out the row's counts, applies them a few groups of 8 pixels at a time.
 void VisitCounts::clearCountedRow(const PaintTarget& t, int64_t row)
 {
     const size_t width = static_cast<size_t>(t.width);
     const size_t r = static_cast<size_t>(row);
     const size_t first = static_cast<size_t>(first_) / 8 * 8, last = static_cast<size_t>(last_);
-    uint8_t* counts = counts_.data() + r * stride_;
+    accumulateCounts(diff_.data() + r * stride_ + first, running_.data() + first, capped_.data() + first,
+                     (last + 1 - first + 7) / 8 * 8);
+    const uint8_t* counts = capped_.data();
     uint8_t* canvas = t.canvas + r * width * 4;
     const uint8_t* source = t.source + r * width * 4;
     for (size_t x = first; x <= last;) {
@@ -124,7 +140,6 @@ void VisitCounts::clearCountedRow(const PaintTarget& t, int64_t row)
                 clearRepeat(p, s, counts + x, groups);
                 std::memcpy(canvas + x * 4, p, n * 4);
             }
-            std::memset(counts + x, 0, groups * 8);
         }
         x += groups * 8;
     }

@@ -12,6 +12,11 @@ namespace paint {
 // their order: the pass counts the rectangles over each pixel, then reads each pixel once,
 // applies the rule that many times and writes it once. The bytes are exactly those of the
 // rectangle-by-rectangle walk.
+//
+// The counts are kept as differences from one row to the next: a rectangle adds 1 to its columns
+// on its top row and takes 1 away on the row below its last, however many rows it has; a disc
+// changes only the columns where its edge moves from row to row. Summing down the rows gives each
+// pixel's count.
 class VisitCounts {
 public:
     // Paints `rects` onto a target that holds the whole canvas; true when a pixel was painted.
@@ -21,9 +26,14 @@ private:
     // Counts the rectangle's pixels; false when it has none.
     bool countRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc);
     void count(int64_t firstRow, int64_t lastRow, int64_t x0, int64_t x1);
+    // Adds `by` to columns x0..x1 (none when x0 > x1) of the row's differences.
+    void change(int64_t row, int64_t x0, int64_t x1, int32_t by);
+    void extend(int64_t firstRow, int64_t lastRow, int64_t x0, int64_t x1);
     void clearCountedRow(const PaintTarget& t, int64_t row);
 
-    std::vector<uint8_t> counts_; // per pixel, saturating at 255, zero between passes
+    std::vector<int32_t> diff_;    // H + 1 rows: each row's counts minus the row above's; zero between passes
+    std::vector<int32_t> running_; // the counts of the row under way, zero between passes
+    std::vector<uint8_t> capped_;  // the same, at most kClearSettled, zero between passes
     size_t stride_ = 0;
     size_t rows_ = 0;
     // What this pass counted: rows top_..bottom_, columns first_..last_.
