@@ -9,6 +9,9 @@ namespace paint {
 
 namespace {
 
+// Discs up to this radius count through their precomputed edges.
+constexpr int32_t kMaxEdgeRadius = 1024;
+
 // The largest of the 32 counts at c.
 int largestCount(const uint8_t* c)
 {
@@ -41,6 +44,7 @@ bool VisitCounts::paint(const PaintTarget& t, const std::vector<DrawRect>& rects
     }
 
     const DiscSpans disc(radius);
+    makeDiscEdges(disc, radius);
     top_ = t.height;
     bottom_ = -1;
     first_ = t.width;
@@ -71,6 +75,7 @@ bool VisitCounts::countRect(const PaintTarget& t, const DrawRect& rect, const Di
         count(t.height - y1, t.height - y0, x0, x1);
         return true;
     }
+    if (countWholeDisc(t, rect)) return true;
     // A disc's rows come top first and without gaps: each row changes the columns that its span
     // gains or loses against the row above.
     int64_t firstRow = -1, lastRow = -1, a0 = 0, b0 = -1; // the row above and its span (none yet)
@@ -91,6 +96,54 @@ bool VisitCounts::countRect(const PaintTarget& t, const DrawRect& rect, const Di
     change(lastRow + 1, a0, b0, -1);
     extend(firstRow, lastRow, left, right);
     return true;
+}
+
+// The rows of a disc of radius R run from R - 1 above its centre to R - 1 below, its columns as far
+// either side; when all of them are on the canvas and inside the rectangle, its differences are
+// always the same, worked out once per radius.
+bool VisitCounts::countWholeDisc(const PaintTarget& t, const DrawRect& rect)
+{
+    const int64_t reach = static_cast<int64_t>(edgesRadius_) - 1;
+    const int64_t cx = rect.centerX, cy = rect.centerY;
+    if (edgesRadius_ < 1 || cx - reach < std::max<int64_t>(rect.minX, 0) ||
+        cx + reach > std::min<int64_t>(rect.maxX, t.width - 1) || cy - reach < std::max<int64_t>(rect.minY, 1) ||
+        cy + reach > std::min<int64_t>(rect.maxY, t.height))
+        return false;
+    const int64_t topRow = t.height - (cy + reach);
+    int32_t* d = diff_.data() + static_cast<size_t>(topRow) * stride_ + static_cast<size_t>(cx);
+    for (const Edge& e : discEdges_)
+        d[static_cast<ptrdiff_t>(e.row) * static_cast<ptrdiff_t>(stride_) + e.dx] += e.by;
+    extend(topRow, topRow + 2 * reach, cx - reach, cx + reach);
+    return true;
+}
+
+void VisitCounts::makeDiscEdges(const DiscSpans& disc, int32_t radius)
+{
+    if (radius == edgesRadius_) return;
+    discEdges_.clear();
+    edgesRadius_ = 0;
+    if (radius < 1 || radius > kMaxEdgeRadius) return;
+    int64_t k0 = -1; // the row above's half-width (none yet)
+    const auto edge = [&](int64_t row, int64_t from, int64_t to, int32_t by) {
+        for (int64_t dx = from; dx <= to; ++dx)
+            discEdges_.push_back(Edge{static_cast<int32_t>(row), static_cast<int32_t>(dx), by});
+    };
+    int64_t row = 0;
+    for (int64_t dy = radius - 1; dy >= -(radius - 1); --dy, ++row) {
+        const int64_t k = disc.halfWidth(dy);
+        if (k0 < 0) {
+            edge(row, -k, k, 1);
+        } else if (k > k0) {
+            edge(row, -k, -k0 - 1, 1);
+            edge(row, k0 + 1, k, 1);
+        } else if (k < k0) {
+            edge(row, -k0, -k - 1, -1);
+            edge(row, k + 1, k0, -1);
+        }
+        k0 = k;
+    }
+    edge(row, -k0, k0, -1);
+    edgesRadius_ = radius;
 }
 
 void VisitCounts::count(int64_t firstRow, int64_t lastRow, int64_t x0, int64_t x1)

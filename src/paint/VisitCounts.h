@@ -25,12 +25,21 @@ public:
 private:
     // Counts the rectangle's pixels; false when it has none.
     bool countRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc);
+    // A disc that lies whole inside the canvas and its rectangle, through discEdges_.
+    bool countWholeDisc(const PaintTarget& t, const DrawRect& rect);
+    void makeDiscEdges(const DiscSpans& disc, int32_t radius);
     void count(int64_t firstRow, int64_t lastRow, int64_t x0, int64_t x1);
     // Adds `by` to columns x0..x1 (none when x0 > x1) of the row's differences.
     void change(int64_t row, int64_t x0, int64_t x1, int32_t by);
     void extend(int64_t firstRow, int64_t lastRow, int64_t x0, int64_t x1);
     void clearCountedRow(const PaintTarget& t, int64_t row);
 
+    // The changes a whole disc makes to the differences, row (from its top row) by row.
+    struct Edge {
+        int32_t row, dx, by;
+    };
+    std::vector<Edge> discEdges_;
+    int32_t edgesRadius_ = 0;
     std::vector<int32_t> diff_;    // H + 1 rows: each row's counts minus the row above's; zero between passes
     std::vector<int32_t> running_; // the counts of the row under way, zero between passes
     std::vector<uint8_t> capped_;  // the same, at most kClearSettled, zero between passes
