@@ -1,6 +1,10 @@
 // The paint passes over one realistic stroke (a 300-pixel drag with gap filling, radius 50, on a
 // 256 x 384 canvas), next to a plain memcpy of as many bytes as the copy pass writes, and one full
 // stroke-engine tick (pass and texture refresh) on a headless GL renderer.
+//
+// A pass's bytes are those the rectangle-by-rectangle walk writes: every pixel of every queued
+// rectangle, as often as rectangles cover it. The copy and clear passes reach the same result by
+// reading and writing each covered pixel once; distinct_bytes counts those.
 #include "paint/PassWalk.h"
 #include "paint/TeskDrawManager.h"
 
@@ -12,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -30,16 +35,29 @@ Ref<Image> patterned(int w, int h, uint8_t seed)
     return image;
 }
 
-// Adds up the bytes a pass writes.
+// Adds up the bytes the rectangle-by-rectangle walk writes (every visit of every pixel), and marks
+// the pixels it visits at least once.
 struct Count {
     int64_t& bytes;
-    void operator()(const DrawRect&, const auto& run) const
+    std::vector<bool>& seen;
+    void mark(int64_t x, int64_t y) const { seen[static_cast<size_t>((kH - y) * kW + x)] = true; }
+    void operator()(const DrawRect&, const paint::RowSpan& run) const
     {
         bytes += static_cast<int64_t>(run.count()) * 4;
+        for (int64_t x = run.x0; x <= run.x1; ++x)
+            mark(x, run.y);
+    }
+    void operator()(const DrawRect&, const paint::ColumnSpan& run) const
+    {
+        bytes += static_cast<int64_t>(run.count()) * 4;
+        for (int64_t y = run.yBottom; y <= run.yTop; ++y)
+            mark(run.x, y);
     }
     void operator()(const paint::SharedRowSpan& run) const
     {
         bytes += static_cast<int64_t>(run.span.count()) * 4;
+        for (int64_t x = run.span.x0; x <= run.span.x1; ++x)
+            mark(x, run.span.y);
     }
 };
 
@@ -49,7 +67,8 @@ struct Stroke {
     Ref<Image> canvas = patterned(kW, kH, 1), source = patterned(kW, kH, 99);
     Ref<Sprite> sprite;
     std::vector<DrawRect> rects;
-    int64_t bytes = 0;
+    int64_t bytes = 0;    // written by the rectangle-by-rectangle walk
+    int64_t distinct = 0; // of the pixels it paints, each counted once
 
     explicit Stroke(DRAWTYPE type)
     {
@@ -72,7 +91,9 @@ struct Stroke {
         manager->pendingRects.clear();
         paint::PaintTarget t{
             canvas->data(), canvas->byteLength(), source->data(), source->byteLength(), kW, kH};
-        paint::walkPass(t, rects, kRadius, Count{bytes});
+        std::vector<bool> seen(static_cast<size_t>(kW * kH));
+        paint::walkPass(t, rects, kRadius, Count{bytes, seen});
+        distinct = static_cast<int64_t>(std::count(seen.begin(), seen.end(), true)) * 4;
     }
 };
 
@@ -90,6 +111,7 @@ void runPass(benchmark::State& state, DRAWTYPE type)
     state.SetBytesProcessed(state.iterations() * stroke.bytes);
     state.counters["rects"] = static_cast<double>(stroke.rects.size());
     state.counters["bytes_per_pass"] = static_cast<double>(stroke.bytes);
+    state.counters["distinct_bytes"] = static_cast<double>(stroke.distinct);
 }
 
 void copyPass(benchmark::State& state) { runPass(state, DRAW_COPY); }

@@ -13,7 +13,7 @@ namespace paint {
 // each row's marked runs once. The bytes are exactly those of the rectangle-by-rectangle walk.
 class CopyUnion {
 public:
-    // Paints `rects` onto a target that holds the whole canvas; true when a pixel was painted.
+    // Paints `rects` onto a target that suits the table passes; true when a pixel was painted.
     bool paint(const PaintTarget& t, const std::vector<DrawRect>& rects, int32_t radius);
 
 private:

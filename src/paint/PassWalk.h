@@ -237,17 +237,21 @@ bool walkColumnRun(const PaintTarget& t, const std::vector<DrawRect>& rects, siz
     return any;
 }
 
-// Whether both buffers hold the whole canvas, rows 1..H, as every picture does. The passes that
-// work row by row across all rectangles (CopyUnion, VisitCounts, CoverRows) need it; the walks
-// above handle any buffer.
-inline bool holdsWholeCanvas(const PaintTarget& t)
+// Canvases up to this many pixels get the passes that keep a table over the whole canvas
+// (CopyUnion, VisitCounts); larger ones keep to the rectangle walk, which needs no memory.
+inline constexpr uint64_t kMaxTablePixels = uint64_t{1} << 22;
+
+// Whether the table passes can paint the target: both buffers hold the whole canvas, rows 1..H, as
+// every picture does, and the canvas is not too large for their tables. The walks above handle
+// any buffer.
+inline bool suitsTablePasses(const PaintTarget& t)
 {
     if (!t.canvas || !t.source || t.width < 1 || t.height < 1) return false;
-    const uint64_t bytes = static_cast<uint64_t>(t.width) * static_cast<uint64_t>(t.height) * 4;
-    return t.canvasLength == bytes && t.sourceLength >= bytes;
+    const uint64_t pixels = static_cast<uint64_t>(t.width) * static_cast<uint64_t>(t.height);
+    return pixels <= kMaxTablePixels && t.canvasLength == pixels * 4 && t.sourceLength >= pixels * 4;
 }
 
-// For a target that holds the whole canvas: calls fn(row, x0, x1) for every row of `rect` with
+// For a target that suits the table passes: calls fn(row, x0, x1) for every row of `rect` with
 // paintable pixels, top row first, `row` being the stored row (H - y). The same pixels as
 // walkRect: on such a target its buffer limit only ever removes row y = 0.
 template <class Fn> bool forEachRowSpan(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc, Fn&& fn)

@@ -21,11 +21,12 @@ struct ClearPainter {
 
 } // namespace
 
-// Pictures always hold their whole canvas; the rectangle walk serves any other buffer.
+// Pictures always hold their whole canvas; the rectangle walk serves any other buffer and
+// very large canvases.
 void TeskDrawClearManager::drawClearData()
 {
     const paint::PaintTarget t = paintTarget();
-    if (!paint::holdsWholeCanvas(t)) return runPass(ClearPainter{});
+    if (!paint::suitsTablePasses(t)) return runPass(ClearPainter{});
     isChanged = counts_.paint(t, drawingRects, getRadius());
 }
 

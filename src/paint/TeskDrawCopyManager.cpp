@@ -21,11 +21,12 @@ struct CopyPainter {
 
 } // namespace
 
-// Pictures always hold their whole canvas; the rectangle walk serves any other buffer.
+// Pictures always hold their whole canvas; the rectangle walk serves any other buffer and
+// very large canvases.
 void TeskDrawCopyManager::drawCopyData()
 {
     const paint::PaintTarget t = paintTarget();
-    if (!paint::holdsWholeCanvas(t)) return runPass(CopyPainter{});
+    if (!paint::suitsTablePasses(t)) return runPass(CopyPainter{});
     isChanged = union_.paint(t, drawingRects, getRadius());
 }
 

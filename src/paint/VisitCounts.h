@@ -19,7 +19,7 @@ namespace paint {
 // pixel's count.
 class VisitCounts {
 public:
-    // Paints `rects` onto a target that holds the whole canvas; true when a pixel was painted.
+    // Paints `rects` onto a target that suits the table passes; true when a pixel was painted.
     bool paint(const PaintTarget& t, const std::vector<DrawRect>& rects, int32_t radius);
 
 private:
