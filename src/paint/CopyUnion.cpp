@@ -29,14 +29,13 @@ bool CopyUnion::paint(const PaintTarget& t, const std::vector<DrawRect>& rects, 
 bool CopyUnion::markRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc)
 {
     if (!rect.isCircle) {
-        // The same columns on every row.
-        const int64_t x0 = std::max<int64_t>(rect.minX, 0), x1 = std::min<int64_t>(rect.maxX, t.width - 1);
-        const int64_t y0 = std::max<int64_t>(rect.minY, 1), y1 = std::min<int64_t>(rect.maxY, t.height);
-        if (x0 > x1 || y0 > y1) return false;
-        mark(t.height - y1, t.height - y0, x0, x1);
+        RowBlock b;
+        if (!clipBlock(t, rect, b)) return false;
+        mark(b.firstRow, b.lastRow, b.x0, b.x1);
         return true;
     }
-    return forEachRowSpan(t, rect, disc, [&](int64_t row, int64_t x0, int64_t x1) { mark(row, row, x0, x1); });
+    return forEachRowSpan(t, rect, disc,
+                          [&](int64_t row, int64_t x0, int64_t x1) { mark(row, row, x0, x1); });
 }
 
 void CopyUnion::mark(int64_t firstRow, int64_t lastRow, int64_t x0, int64_t x1)

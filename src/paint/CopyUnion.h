@@ -22,8 +22,8 @@ private:
     void mark(int64_t firstRow, int64_t lastRow, int64_t x0, int64_t x1);
     void copyMarkedRow(const PaintTarget& t, int64_t row);
 
-    std::vector<uint64_t> bits_; // one bit per pixel, zero between passes
-    size_t words_ = 0;           // per row
+    std::vector<uint64_t> bits_;    // one bit per pixel, zero between passes
+    size_t words_ = 0;              // per row
     int64_t top_ = 0, bottom_ = -1; // rows marked in this pass
 };
 

@@ -251,10 +251,28 @@ inline bool suitsTablePasses(const PaintTarget& t)
     return pixels <= kMaxTablePixels && t.canvasLength == pixels * 4 && t.sourceLength >= pixels * 4;
 }
 
+// The stored rows firstRow..lastRow (H - y) and columns x0..x1 a rectangle that is not a disc
+// paints on a target that suits the table passes: the same on every row.
+struct RowBlock {
+    int64_t firstRow = 0, lastRow = -1, x0 = 0, x1 = -1;
+};
+
+// False when the rectangle paints no pixel.
+inline bool clipBlock(const PaintTarget& t, const DrawRect& rect, RowBlock& block)
+{
+    block.x0 = std::max<int64_t>(rect.minX, 0);
+    block.x1 = std::min<int64_t>(rect.maxX, t.width - 1);
+    const int64_t y0 = std::max<int64_t>(rect.minY, 1), y1 = std::min<int64_t>(rect.maxY, t.height);
+    block.firstRow = t.height - y1;
+    block.lastRow = t.height - y0;
+    return block.x0 <= block.x1 && y0 <= y1;
+}
+
 // For a target that suits the table passes: calls fn(row, x0, x1) for every row of `rect` with
 // paintable pixels, top row first, `row` being the stored row (H - y). The same pixels as
 // walkRect: on such a target its buffer limit only ever removes row y = 0.
-template <class Fn> bool forEachRowSpan(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc, Fn&& fn)
+template <class Fn>
+bool forEachRowSpan(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc, Fn&& fn)
 {
     const int64_t width = t.width, height = t.height;
     const int64_t x0 = std::max<int64_t>(rect.minX, 0), x1 = std::min<int64_t>(rect.maxX, width - 1);

@@ -140,8 +140,8 @@ __attribute__((target("avx2"))) void coverRowAvx2(uint8_t* p, const uint8_t* s, 
 
 // One repetition of the clear rule on 16-bit lanes, kept where count > visit:
 // floor((3p + 2s) / 5), with x / 5 == (x * 13108) >> 16 for x <= 1275.
-__attribute__((target("avx2"))) inline __m256i clearStep16(__m256i pv, __m256i twoS, __m256i count, __m256i visit,
-                                                           __m256i fifth)
+__attribute__((target("avx2"))) inline __m256i clearStep16(__m256i pv, __m256i twoS, __m256i count,
+                                                           __m256i visit, __m256i fifth)
 {
     const __m256i x = _mm256_add_epi16(_mm256_add_epi16(pv, _mm256_add_epi16(pv, pv)), twoS);
     return _mm256_blendv_epi8(pv, _mm256_mulhi_epu16(x, fifth), _mm256_cmpgt_epi16(count, visit));
@@ -171,11 +171,13 @@ inline int smallestOf8(__m128i v)
 __attribute__((target("avx2"))) void clearRepeatGroupAvx2(uint8_t* p, const uint8_t* s, const uint8_t* counts)
 {
     const __m128i perPixel = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts));
-    const __m128i unsettled = _mm_cmpeq_epi8(_mm_min_epu8(perPixel, _mm_set1_epi8(kClearSettled - 1)), perPixel);
+    const __m128i unsettled =
+        _mm_cmpeq_epi8(_mm_min_epu8(perPixel, _mm_set1_epi8(kClearSettled - 1)), perPixel);
     const int times = largestOf8(_mm_and_si128(perPixel, unsettled));
     const bool anySettled = (_mm_movemask_epi8(unsettled) & 0xFF) != 0xFF;
     if (times == 0 && !anySettled) return;
-    const int shared = std::min(times, smallestOf8(_mm_or_si128(perPixel, _mm_andnot_si128(unsettled, _mm_set1_epi8(-1)))));
+    const int shared =
+        std::min(times, smallestOf8(_mm_or_si128(perPixel, _mm_andnot_si128(unsettled, _mm_set1_epi8(-1)))));
 
     const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
@@ -185,7 +187,8 @@ __attribute__((target("avx2"))) void clearRepeatGroupAvx2(uint8_t* p, const uint
     sLow = _mm256_add_epi16(sLow, sLow);
     sHigh = _mm256_add_epi16(sHigh, sHigh);
     // floor((3p + 2s) / 5), with x / 5 == (x * 13108) >> 16 for x <= 1275.
-    const auto step = [fifth](__m256i v, __m256i twoS) __attribute__((target("avx2"))) {
+    const auto step = [fifth](__m256i v, __m256i twoS) __attribute__((target("avx2")))
+    {
         return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_add_epi16(v, v)), twoS), fifth);
     };
     int k = 0;
@@ -202,7 +205,8 @@ __attribute__((target("avx2"))) void clearRepeatGroupAvx2(uint8_t* p, const uint
         const __m256i spreadHigh = _mm256_setr_epi8(8, z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z, //
                                                     8, z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z);
         const __m256i wide = _mm256_cvtepu8_epi32(perPixel);
-        const __m256i cLow = _mm256_shuffle_epi8(wide, spreadLow), cHigh = _mm256_shuffle_epi8(wide, spreadHigh);
+        const __m256i cLow = _mm256_shuffle_epi8(wide, spreadLow),
+                      cHigh = _mm256_shuffle_epi8(wide, spreadHigh);
         for (; k < times; ++k) {
             const __m256i visit = _mm256_set1_epi16(static_cast<short>(k));
             pLow = _mm256_blendv_epi8(pLow, step(pLow, sLow), _mm256_cmpgt_epi16(cLow, visit));
@@ -214,7 +218,8 @@ __attribute__((target("avx2"))) void clearRepeatGroupAvx2(uint8_t* p, const uint
         const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, //
                                                 0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
         const __m256i settledPixel = _mm256_shuffle_epi8(_mm256_cvtepu8_epi32(unsettled), spread);
-        const __m256i fixedPoint = _mm256_min_epu8(sv, _mm256_max_epu8(pv, _mm256_subs_epu8(sv, _mm256_set1_epi8(2))));
+        const __m256i fixedPoint =
+            _mm256_min_epu8(sv, _mm256_max_epu8(pv, _mm256_subs_epu8(sv, _mm256_set1_epi8(2))));
         out = _mm256_blendv_epi8(fixedPoint, out, settledPixel);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
@@ -227,7 +232,8 @@ __attribute__((target("avx2"))) void clearRepeatAvx2(uint8_t* p, const uint8_t* 
         clearRepeatGroupAvx2(p + g * 32, s + g * 32, counts + g * 8);
 }
 
-__attribute__((target("avx2"))) void accumulateCountsAvx2(int32_t* diff, int32_t* running, uint8_t* capped, size_t n)
+__attribute__((target("avx2"))) void accumulateCountsAvx2(int32_t* diff, int32_t* running, uint8_t* capped,
+                                                          size_t n)
 {
     const __m256i zero = _mm256_setzero_si256(), settled = _mm256_set1_epi32(kClearSettled);
     for (size_t i = 0; i < n; i += 8) {
@@ -240,7 +246,8 @@ __attribute__((target("avx2"))) void accumulateCountsAvx2(int32_t* diff, int32_t
         const __m256i small = _mm256_min_epi32(total, settled);
         const __m256i words = _mm256_packs_epi32(small, small);
         const __m256i bytes = _mm256_packus_epi16(words, words);
-        const __m128i ordered = _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
+        const __m128i ordered =
+            _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(capped + i), ordered);
     }
 }

@@ -68,11 +68,9 @@ bool VisitCounts::paint(const PaintTarget& t, const std::vector<DrawRect>& rects
 bool VisitCounts::countRect(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc)
 {
     if (!rect.isCircle) {
-        // The same columns on every row.
-        const int64_t x0 = std::max<int64_t>(rect.minX, 0), x1 = std::min<int64_t>(rect.maxX, t.width - 1);
-        const int64_t y0 = std::max<int64_t>(rect.minY, 1), y1 = std::min<int64_t>(rect.maxY, t.height);
-        if (x0 > x1 || y0 > y1) return false;
-        count(t.height - y1, t.height - y0, x0, x1);
+        RowBlock b;
+        if (!clipBlock(t, rect, b)) return false;
+        count(b.firstRow, b.lastRow, b.x0, b.x1);
         return true;
     }
     if (countWholeDisc(t, rect)) return true;
@@ -106,8 +104,8 @@ bool VisitCounts::countWholeDisc(const PaintTarget& t, const DrawRect& rect)
     const int64_t reach = static_cast<int64_t>(edgesRadius_) - 1;
     const int64_t cx = rect.centerX, cy = rect.centerY;
     if (edgesRadius_ < 1 || cx - reach < std::max<int64_t>(rect.minX, 0) ||
-        cx + reach > std::min<int64_t>(rect.maxX, t.width - 1) || cy - reach < std::max<int64_t>(rect.minY, 1) ||
-        cy + reach > std::min<int64_t>(rect.maxY, t.height))
+        cx + reach > std::min<int64_t>(rect.maxX, t.width - 1) ||
+        cy - reach < std::max<int64_t>(rect.minY, 1) || cy + reach > std::min<int64_t>(rect.maxY, t.height))
         return false;
     const int64_t topRow = t.height - (cy + reach);
     int32_t* d = diff_.data() + static_cast<size_t>(topRow) * stride_ + static_cast<size_t>(cx);

@@ -386,7 +386,8 @@ TEST(PaintRows, RepeatedClearEqualsTheRuleAppliedOncePerVisit)
         for (const auto& [name, kernel] : kernels) {
             std::vector<uint8_t> out = pairs.canvas;
             for (size_t at = 0; at < n; at += 8 * paint::kClearGroups)
-                kernel(out.data() + at * 4, pairs.source.data() + at * 4, counts.data() + at, paint::kClearGroups);
+                kernel(out.data() + at * 4, pairs.source.data() + at * 4, counts.data() + at,
+                       paint::kClearGroups);
             for (size_t i = 0; i < n * 4; ++i) {
                 uint8_t expected = pairs.canvas[i];
                 for (int k = 0; k < counts[i / 4]; ++k)
