@@ -6,6 +6,7 @@
 // rectangle, as often as rectangles cover it. The copy and clear passes reach the same result by
 // reading and writing each covered pixel once; distinct_bytes counts those.
 #include "paint/PassWalk.h"
+#include "paint/PixelRules.h"
 #include "paint/TeskDrawManager.h"
 
 #include "engine/render/Image.h"
@@ -15,6 +16,10 @@
 #include "engine/scene/Director.h"
 
 #include <benchmark/benchmark.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -118,6 +123,39 @@ void copyPass(benchmark::State& state) { runPass(state, DRAW_COPY); }
 void coverPass(benchmark::State& state) { runPass(state, DRAW_COVER); }
 void clearPass(benchmark::State& state) { runPass(state, DRAW_CLEAR); }
 
+#if defined(__x86_64__)
+// The cover rule's arithmetic alone for the stroke's visits: for each channel of each visited pixel
+// the two single-precision products, their sum and the truncation, with no reading, writing,
+// conversion or walking. Three groups of 8 pixels (12 vectors of one channel each) are held in
+// registers and visited in turn, so the dependent steps of one pixel's visits overlap with other
+// pixels'; the source is one register. No cover pass can take less time than this on the machine.
+__attribute__((target("avx2"))) void coverArithmetic(benchmark::State& state)
+{
+    constexpr int kVectors = 12;
+    const int64_t visits = Stroke(DRAW_COVER).bytes / 4;
+    const int64_t rounds = (visits * 4 + 8 * kVectors - 1) / (8 * kVectors); // 8 channel values a vector
+    float weights[64];
+    for (int i = 0; i < 64; ++i)
+        weights[i] = paint::coverWeight(kRadius, i % kRadius);
+    for (auto _ : state) {
+        __m256 p[kVectors];
+        for (int v = 0; v < kVectors; ++v)
+            p[v] = _mm256_set1_ps(static_cast<float>(200 - v));
+        const __m256 s = _mm256_set1_ps(10.0f);
+        for (int64_t i = 0; i < rounds; ++i) {
+            const __m256 w = _mm256_set1_ps(weights[i & 63]), keep = _mm256_sub_ps(_mm256_set1_ps(1.0f), w);
+            for (int v = 0; v < kVectors; ++v) {
+                const __m256 mixed = _mm256_add_ps(_mm256_mul_ps(keep, p[v]), _mm256_mul_ps(w, s));
+                p[v] = _mm256_round_ps(mixed, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+            }
+        }
+        for (int v = 0; v < kVectors; ++v)
+            benchmark::DoNotOptimize(p[v]);
+    }
+    state.SetBytesProcessed(state.iterations() * visits * 4);
+}
+#endif
+
 void memcpyStroke(benchmark::State& state)
 {
     const int64_t bytes = Stroke(DRAW_COPY).bytes;
@@ -163,6 +201,9 @@ BENCHMARK(copyPass)->Name("copy_pass/stroke");
 BENCHMARK(coverPass)->Name("cover_pass/stroke");
 BENCHMARK(clearPass)->Name("clear_pass/stroke");
 BENCHMARK(memcpyStroke)->Name("memcpy/stroke");
+#if defined(__x86_64__)
+BENCHMARK(coverArithmetic)->Name("cover_arithmetic/stroke");
+#endif
 BENCHMARK(tickCopy)->Name("tick/copy_stroke")->Unit(benchmark::kMillisecond);
 BENCHMARK(tickCover)->Name("tick/cover_stroke")->Unit(benchmark::kMillisecond);
 
