@@ -587,6 +587,46 @@ TEST_F(PaintChain, RandomStrokesMatchTheReferenceWalkByteForByte)
     }
 }
 
+// Discs that just fit on the canvas and inside their rectangles, and ones that miss by a pixel on
+// each side; rectangles that cut the disc by one column or row; spans that cross the 64-column
+// words of the copy pass's marks. Several overlap, so visits compound.
+TEST_F(PaintChain, DiscsAtTheEdgesOfTheCanvasMatchTheReferenceWalk)
+{
+    const int w = 130, h = 70, r = 7;
+    std::mt19937 rng(31u);
+    canvas = Image::create(w, h);
+    source = Image::create(w, h);
+    chain->setInitImage(canvas.get());
+    chain->setDrawImage(source.get());
+    chain->setRadius(r);
+    std::vector<DrawRect> rects;
+    const auto disc = [&](int cx, int cy, int cutLeft = 0, int cutRight = 0, int cutBottom = 0,
+                          int cutTop = 0) {
+        rects.push_back(
+            {cx - r + cutLeft, cx + r - cutRight, cy - r + cutBottom, cy + r - cutTop, cx, cy, true});
+    };
+    for (int cx : {r - 2, r - 1, 63, 64, 65, 127 - r, w - r, w - r + 1}) {
+        for (int cy : {r - 1, r, 35, h - r + 1, h - r + 2})
+            disc(cx, cy);
+    }
+    disc(40, 30, 2); // the rectangle ends one column inside the disc's left edge
+    disc(40, 30, 0, 2);
+    disc(40, 30, 0, 0, 2);
+    disc(40, 30, 0, 0, 0, 2);
+    disc(40, 30, 2, 2, 2, 2);
+    for (DRAWTYPE type : {DRAW_COPY, DRAW_COVER, DRAW_CLEAR}) {
+        std::vector<uint8_t> expected = randomBytes(rng, canvas->byteLength());
+        const std::vector<uint8_t> src = randomBytes(rng, source->byteLength());
+        std::memcpy(canvas->data(), expected.data(), expected.size());
+        std::memcpy(source->data(), src.data(), src.size());
+        const bool changed = paintref::pass(type, expected, src, w, h, rects, r);
+        run(type, rects);
+        ASSERT_EQ(chain->isChanged, changed) << "pass " << type;
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(canvas->data()[i], expected[i]) << "pass " << type << " byte " << i;
+    }
+}
+
 // Runs of one-pixel-wide rectangles on neighbouring columns are painted together row by row, each
 // pixel weighed by its own rectangle's centre. The centres here sit off their columns (inside and
 // beyond the radius), at different heights, and the runs go left and right, overlapping each other.
