@@ -55,6 +55,11 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
+    // Paints `rects` with each pass onto random pictures of w x h and compares every byte, and
+    // isChanged, with the reference walk.
+    void expectEachPassMatchesTheReference(int w, int h, int radius, const std::vector<DrawRect>& rects,
+                                           std::mt19937& rng);
+
     static DrawRect disc(int cx, int cy, int r) { return {cx - r, cx + r, cy - r, cy + r, cx, cy, true}; }
     static DrawRect box(int minX, int maxX, int minY, int maxY)
     {
@@ -506,6 +511,27 @@ std::vector<uint8_t> randomBytes(std::mt19937& rng, size_t n)
     return bytes;
 }
 
+void PaintChain::expectEachPassMatchesTheReference(int w, int h, int radius,
+                                                   const std::vector<DrawRect>& rects, std::mt19937& rng)
+{
+    canvas = Image::create(w, h);
+    source = Image::create(w, h);
+    chain->setInitImage(canvas.get());
+    chain->setDrawImage(source.get());
+    chain->setRadius(radius);
+    for (DRAWTYPE type : {DRAW_COPY, DRAW_COVER, DRAW_CLEAR}) {
+        std::vector<uint8_t> expected = randomBytes(rng, canvas->byteLength());
+        const std::vector<uint8_t> src = randomBytes(rng, source->byteLength());
+        std::memcpy(canvas->data(), expected.data(), expected.size());
+        std::memcpy(source->data(), src.data(), src.size());
+        const bool changed = paintref::pass(type, expected, src, w, h, rects, radius);
+        run(type, rects);
+        ASSERT_EQ(chain->isChanged, changed) << "pass " << type;
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(canvas->data()[i], expected[i]) << "pass " << type << " byte " << i;
+    }
+}
+
 TEST_F(PaintChain, PassesMatchTheReferenceWalkByteForByte)
 {
     const Scene scenes[] = {
@@ -594,11 +620,6 @@ TEST_F(PaintChain, DiscsAtTheEdgesOfTheCanvasMatchTheReferenceWalk)
 {
     const int w = 130, h = 70, r = 7;
     std::mt19937 rng(31u);
-    canvas = Image::create(w, h);
-    source = Image::create(w, h);
-    chain->setInitImage(canvas.get());
-    chain->setDrawImage(source.get());
-    chain->setRadius(r);
     std::vector<DrawRect> rects;
     const auto disc = [&](int cx, int cy, int cutLeft = 0, int cutRight = 0, int cutBottom = 0,
                           int cutTop = 0) {
@@ -614,17 +635,7 @@ TEST_F(PaintChain, DiscsAtTheEdgesOfTheCanvasMatchTheReferenceWalk)
     disc(40, 30, 0, 0, 2);
     disc(40, 30, 0, 0, 0, 2);
     disc(40, 30, 2, 2, 2, 2);
-    for (DRAWTYPE type : {DRAW_COPY, DRAW_COVER, DRAW_CLEAR}) {
-        std::vector<uint8_t> expected = randomBytes(rng, canvas->byteLength());
-        const std::vector<uint8_t> src = randomBytes(rng, source->byteLength());
-        std::memcpy(canvas->data(), expected.data(), expected.size());
-        std::memcpy(source->data(), src.data(), src.size());
-        const bool changed = paintref::pass(type, expected, src, w, h, rects, r);
-        run(type, rects);
-        ASSERT_EQ(chain->isChanged, changed) << "pass " << type;
-        for (size_t i = 0; i < expected.size(); ++i)
-            ASSERT_EQ(canvas->data()[i], expected[i]) << "pass " << type << " byte " << i;
-    }
+    expectEachPassMatchesTheReference(w, h, r, rects, rng);
 }
 
 // Runs of one-pixel-wide rectangles on neighbouring columns are painted together row by row, each
@@ -634,11 +645,6 @@ TEST_F(PaintChain, ThinColumnRunsWithOffCentresMatchTheReferenceWalk)
 {
     const int w = 64, h = 48, radius = 7;
     std::mt19937 rng(21u);
-    canvas = Image::create(w, h);
-    source = Image::create(w, h);
-    chain->setInitImage(canvas.get());
-    chain->setDrawImage(source.get());
-    chain->setRadius(radius);
     std::vector<DrawRect> rects;
     for (int offset : {-radius - 1, -radius, -3, 0, 2, radius, radius + 2}) {
         for (int k = 0; k < 9; ++k) {
@@ -647,16 +653,6 @@ TEST_F(PaintChain, ThinColumnRunsWithOffCentresMatchTheReferenceWalk)
             rects.push_back({x, x, cy - radius - 2, cy + radius + 2, x + offset, cy, false});
         }
     }
-    for (DRAWTYPE type : {DRAW_COVER, DRAW_CLEAR, DRAW_COPY}) {
-        std::vector<uint8_t> expected = randomBytes(rng, canvas->byteLength());
-        const std::vector<uint8_t> src = randomBytes(rng, source->byteLength());
-        std::memcpy(canvas->data(), expected.data(), expected.size());
-        std::memcpy(source->data(), src.data(), src.size());
-        const bool changed = paintref::pass(type, expected, src, w, h, rects, radius);
-        run(type, rects);
-        ASSERT_EQ(chain->isChanged, changed) << "pass " << type;
-        for (size_t i = 0; i < expected.size(); ++i)
-            ASSERT_EQ(canvas->data()[i], expected[i]) << "pass " << type << " byte " << i;
-    }
+    expectEachPassMatchesTheReference(w, h, radius, rects, rng);
 }
 } // namespace
