@@ -34,7 +34,7 @@ bool CopyUnion::markRect(const PaintTarget& t, const DrawRect& rect, const DiscS
         mark(b.firstRow, b.lastRow, b.x0, b.x1);
         return true;
     }
-    return forEachRowSpan(t, rect, disc,
+    return forEachDiscRow(t, rect, disc,
                           [&](int64_t row, int64_t x0, int64_t x1) { mark(row, row, x0, x1); });
 }
 

@@ -268,28 +268,21 @@ inline bool clipBlock(const PaintTarget& t, const DrawRect& rect, RowBlock& bloc
     return block.x0 <= block.x1 && y0 <= y1;
 }
 
-// For a target that suits the table passes: calls fn(row, x0, x1) for every row of `rect` with
+// For a disc on a target that suits the table passes: calls fn(row, x0, x1) for every row with
 // paintable pixels, top row first, `row` being the stored row (H - y). The same pixels as
 // walkRect: on such a target its buffer limit only ever removes row y = 0.
 template <class Fn>
-bool forEachRowSpan(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc, Fn&& fn)
+bool forEachDiscRow(const PaintTarget& t, const DrawRect& rect, const DiscSpans& disc, Fn&& fn)
 {
-    const int64_t width = t.width, height = t.height;
-    const int64_t x0 = std::max<int64_t>(rect.minX, 0), x1 = std::min<int64_t>(rect.maxX, width - 1);
-    const int64_t y0 = std::max<int64_t>(rect.minY, 1), y1 = std::min<int64_t>(rect.maxY, height);
-    if (x0 > x1 || y0 > y1) return false;
-    if (!rect.isCircle) {
-        for (int64_t y = y1; y >= y0; --y)
-            fn(height - y, x0, x1);
-        return true;
-    }
+    RowBlock block;
+    if (!clipBlock(t, rect, block)) return false;
     bool any = false;
-    for (int64_t y = y1; y >= y0; --y) {
-        const int64_t k = disc.halfWidth(y - rect.centerY);
+    for (int64_t row = block.firstRow; row <= block.lastRow; ++row) {
+        const int64_t k = disc.halfWidth(t.height - row - rect.centerY);
         if (k < 0) continue;
-        const int64_t a = std::max(x0, rect.centerX - k), b = std::min(x1, rect.centerX + k);
+        const int64_t a = std::max(block.x0, rect.centerX - k), b = std::min(block.x1, rect.centerX + k);
         if (a > b) continue;
-        fn(height - y, a, b);
+        fn(row, a, b);
         any = true;
     }
     return any;

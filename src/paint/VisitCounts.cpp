@@ -78,7 +78,7 @@ bool VisitCounts::countRect(const PaintTarget& t, const DrawRect& rect, const Di
     // gains or loses against the row above.
     int64_t firstRow = -1, lastRow = -1, a0 = 0, b0 = -1; // the row above and its span (none yet)
     int64_t left = t.width, right = -1;
-    const bool any = forEachRowSpan(t, rect, disc, [&](int64_t row, int64_t a, int64_t b) {
+    const bool any = forEachDiscRow(t, rect, disc, [&](int64_t row, int64_t a, int64_t b) {
         change(row, a, std::min(b, a0 - 1), 1);
         change(row, std::max(a, b0 + 1), b, 1);
         change(row, a0, std::min(b0, a - 1), -1);
