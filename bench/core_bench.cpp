@@ -47,6 +47,20 @@ void reportAllocations(benchmark::State& state, uint64_t before)
                                                            benchmark::Counter::kAvgIterations);
 }
 
+// Times one frame step of the scene as built, with its allocations per step. One step first, past
+// the frame in which the actions and timers were started.
+void timeFrames(benchmark::State& state)
+{
+    Director::get().step(1.0f / 60);
+    const uint64_t before = allocations.load();
+    for (auto _ : state) {
+        Director::get().step(1.0f / 60);
+        benchmark::ClobberMemory();
+    }
+    reportAllocations(state, before);
+    Director::get().reset();
+}
+
 // One frame over 10,000 nodes, each sliding to and fro for ever.
 void StepNodesWithActions(benchmark::State& state)
 {
@@ -59,14 +73,7 @@ void StepNodesWithActions(benchmark::State& state)
         n->runAction(RepeatForever::create(
             Sequence::create({MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {-10, 0})})));
     }
-    Director::get().step(1.0f / 60); // past the frame the actions were run in
-    const uint64_t before = allocations.load();
-    for (auto _ : state) {
-        Director::get().step(1.0f / 60);
-        benchmark::ClobberMemory();
-    }
-    reportAllocations(state, before);
-    Director::get().reset();
+    timeFrames(state);
 }
 
 // One frame over 10,000 nodes, each with a timer every 0.05 s and one every frame.
@@ -82,14 +89,7 @@ void StepNodesWithTimers(benchmark::State& state)
             "tick", [raw](float dt) { raw->setRotation(raw->rotation() + dt); }, 0.05f);
         n->schedule("frame", [raw](float dt) { raw->setScaleX(raw->scaleX() + dt); });
     }
-    Director::get().step(1.0f / 60);
-    const uint64_t before = allocations.load();
-    for (auto _ : state) {
-        Director::get().step(1.0f / 60);
-        benchmark::ClobberMemory();
-    }
-    reportAllocations(state, before);
-    Director::get().reset();
+    timeFrames(state);
 }
 
 // One touch (began and ended) through 1,000 views of the scene graph: all of them are asked,
