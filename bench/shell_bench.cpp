@@ -11,6 +11,7 @@
 #include "engine/services/Files.h"
 #include "engine/services/RecordingAudio.h"
 #include "engine/services/Settings.h"
+#include "game/GameAssembly.h"
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
 
@@ -57,6 +58,7 @@ void launch()
     HostBridge::set(std::make_unique<RecordingHost>());
     Audio::set(std::make_unique<RecordingAudio>());
     Files::get().clearSearchPaths();
+    assembleGame();
     AppDelegate::nativeEntry();
     AppDelegate::current()->applicationDidFinishLaunching();
 }

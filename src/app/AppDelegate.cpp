@@ -1,17 +1,14 @@
 #include "app/AppDelegate.h"
 
-#include "app/SceneTable.h"
 #include "app/ShellPlugins.h"
 #include "app/TeskMain.h"
 #include "app/TeskMainLayer.h"
+#include "app/TeskSDKManager.h"
 #include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Director.h"
 #include "engine/services/Settings.h"
-#include "host/HostCallbacks.h"
-#include "host/TeskSDKManager.h"
-#include "privacy/YinSiView.h"
 
 #include <cstdlib>
 
@@ -48,9 +45,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     }
     if (Window* window = Window::current()) window->setStatsShown(false);
     Director::get().setFrameInterval(1.0f / 60.0f);
-    registerSceneViews();
-    hostCallbackHandlers().onBannerSuccess = [] { TeskSDKManager::onBannerSuccess(); };
-    hostCallbackHandlers().onBannerClose = [] { TeskSDKManager::onBannerClose(); };
+    TeskSDKManager::installHostCallbacks();
 
     static TeskMain* rootBuilder = new TeskMain(); // lives for the run, as the root scene does
     rootBuilder->onRun();
@@ -61,8 +56,8 @@ bool AppDelegate::applicationDidFinishLaunching()
         TeskSDKManager::showSplash();
         TeskScreenManager::getInstance()->changeScene(SCENE_LOGO);
     } else {
-        Ref<YinSiView> consent = YinSiView::create();
-        TeskMainLayer::getInstance()->addUINode(consent.get());
+        Ref<Node> consent = ShellPlugins::make(ShellPlugins::get().makeConsent, "the consent dialog");
+        if (consent) TeskMainLayer::getInstance()->addUINode(consent.get());
     }
     return true;
 }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-// The features of the cross-promotion, privacy-policy and show issues plug into the shell here.
+// The features above the shell plug into it here; the game's composition root fills the slots.
 // An empty slot means the feature is not in this build: the shell then adds nothing and logs once.
 struct ShellPlugins {
     using Factory = std::function<engine::Ref<engine::Node>()>;
@@ -18,6 +18,9 @@ struct ShellPlugins {
     Factory makeHomeMoreGames;                    // the home screen's more-games cluster
     Factory makeHomePolicyEntry;                  // the home screen's privacy-policy button
     Factory makePrintScreen;                      // the screenshot view of the save button
+    Factory makeConsent;                          // the first-launch consent dialog
+    Factory makeLoadingCover;                     // the cover over a scene change
+    std::function<void()> resetFeatures;          // tests: the features forget their own state
 
     static ShellPlugins& get();
     // Runs a factory if it is set; logs the missing feature once otherwise.

@@ -6,13 +6,13 @@
 #include "app/TeskData.h"
 #include "app/TeskEffectLayer.h"
 #include "app/TeskMainLayer.h"
+#include "app/TeskSDKManager.h"
 #include "app/TeskScreenManager.h"
 #include "app/TeskSoundManager.h"
 #include "app/TeskUiLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/services/HttpClient.h"
 #include "host/HostCallbacks.h"
-#include "privacy/PingFenManager.h"
 
 void resetShell()
 {
@@ -25,8 +25,9 @@ void resetShell()
     TeskData::destroyInstance();
     TeskSoundManager::destroyInstance();
     TeskScreenManager::getInstance()->reset();
+    if (auto& resetFeatures = ShellPlugins::get().resetFeatures) resetFeatures();
     ShellPlugins::get() = ShellPlugins{};
     resetHostCallbackHandlers();
-    PingFenManager::getInstance()->reset();
+    TeskSDKManager::installHostCallbacks();
     engine::HttpClient::get().cancelAll();
 }

@@ -3,6 +3,7 @@
 #include "app/ShellPlugins.h"
 #include "app/Singleton.h"
 #include "app/TeskEffectLayer.h"
+#include "app/TeskSDKManager.h"
 #include "app/TeskScreenManager.h"
 #include "app/TeskSoundManager.h"
 #include "engine/actions/Composite.h"
@@ -14,7 +15,6 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/Menu.h"
-#include "host/TeskSDKManager.h"
 
 #include <cmath>
 

@@ -4,12 +4,12 @@
 #include "app/TeskButtonLayer.h"
 #include "app/TeskEffectLayer.h"
 #include "app/TeskMainLayer.h"
+#include "app/TeskSDKManager.h"
 #include "app/TeskUiLayer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Files.h"
-#include "host/TeskSDKManager.h"
 
 using namespace engine;
 

@@ -6,14 +6,13 @@
 #include "app/TeskData.h"
 #include "app/TeskEffectLayer.h"
 #include "app/TeskMainLayer.h"
+#include "app/TeskSDKManager.h"
 #include "app/TeskSoundManager.h"
 #include "engine/actions/Composite.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-#include "host/TeskSDKManager.h"
-#include "scenes/flow/LoadingView.h"
 
 #include <map>
 
@@ -55,10 +54,12 @@ void TeskScreenManager::changeScene(CURRENTSCENE scene)
         loadingCallBack();
         return;
     }
-    Ref<LoadingView> loading = TeskBaseView::createView<LoadingView>();
+    // Without a cover view the switch keeps its timing on a bare node.
+    Ref<Node> loading = ShellPlugins::make(ShellPlugins::get().makeLoadingCover, "the loading cover");
+    if (!loading) loading = Node::create();
     if (!loading) return;
     effects->addChild(loading);
-    LoadingView* cover = loading.get();
+    Node* cover = loading.get();
     loading->runAction(Sequence::create({
         Delay::create(0.2f),
         Call::create([] {

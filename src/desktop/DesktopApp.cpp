@@ -1,6 +1,7 @@
 #include "desktop/DesktopApp.h"
 
 #include "app/AppDelegate.h"
+#include "game/GameAssembly.h"
 #include "app/ServerAddress.h"
 #include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
@@ -190,6 +191,7 @@ bool DesktopApp::openWindow()
 
 void DesktopApp::bootGame()
 {
+    assembleGame();
     AppDelegate* app = AppDelegate::nativeEntry();
     app->applicationDidFinishLaunching();
 }

@@ -1,24 +1,9 @@
 #include "host/HostCallbacks.h"
 
-#include "app/TeskData.h"
-
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
 namespace {
-
-void storeAppList(const std::string& text)
-{
-    TeskData* data = TeskData::getInstance();
-    data->setAppList(TeskData::getStringVector(text, ","));
-}
-
-HostCallbackHandlers defaults()
-{
-    HostCallbackHandlers h;
-    h.setAppList = storeAppList;
-    return h;
-}
 
 // The slot is read when the work runs, on the main thread, so handlers can be swapped freely there.
 template <class Slot, class... Args>
@@ -39,11 +24,11 @@ void deliver(const char* name, Slot HostCallbackHandlers::*slot, Args... args)
 
 HostCallbackHandlers& hostCallbackHandlers()
 {
-    static auto* handlers = new HostCallbackHandlers(defaults());
+    static auto* handlers = new HostCallbackHandlers();
     return *handlers;
 }
 
-void resetHostCallbackHandlers() { hostCallbackHandlers() = defaults(); }
+void resetHostCallbackHandlers() { hostCallbackHandlers() = HostCallbackHandlers{}; }
 
 void ADBannerManager::onBannerSuccess()
 {

@@ -30,10 +30,9 @@ struct HostCallbackHandlers {
     std::function<void()> onBannerClose;
     std::function<void()> onInterstitialSuccess;
     std::function<void()> onInterstitialCloseComplete;
-    // Defaults to storing the split list in TeskData.
     std::function<void(const std::string&)> setAppList;
 };
 
 HostCallbackHandlers& hostCallbackHandlers();
-// Back to the defaults: the app list goes to TeskData, the rest is dropped. For tests.
+// Empties every slot. For tests.
 void resetHostCallbackHandlers();

@@ -5,7 +5,7 @@
 #include "engine/layout/LayoutReader.h"
 #include "engine/scene/Director.h"
 #include "engine/services/Settings.h"
-#include "host/TeskSDKManager.h"
+#include "app/TeskSDKManager.h"
 #include "privacy/PingFenManager.h"
 
 using namespace engine;

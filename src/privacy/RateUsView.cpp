@@ -3,7 +3,7 @@
 #include "app/TeskReaderManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
-#include "host/TeskSDKManager.h"
+#include "app/TeskSDKManager.h"
 
 using namespace engine;
 

@@ -11,7 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/services/Settings.h"
-#include "host/TeskSDKManager.h"
+#include "app/TeskSDKManager.h"
 
 using namespace engine;
 

@@ -1,4 +1,5 @@
 #include "app/TeskData.h"
+#include "app/TeskSDKManager.h"
 #include "host/HostCallbacks.h"
 
 #include "HostTestSupport.h"
@@ -59,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Table, VoidCallbackTest,
 TEST_F(HostFixture, AppListFromTheHostLandsInTheDataStore)
 {
     TeskData::destroyInstance();
+    TeskSDKManager::installHostCallbacks();
     std::thread host([] { APPListManager::setAppList("com.a.b,,com.c,"); });
     host.join();
     EXPECT_TRUE(TeskData::getInstance()->getAppList().empty());

@@ -1,7 +1,6 @@
 #include "support/ShellFixture.h"
 
 #include "app/AppDelegate.h"
-#include "app/SceneTable.h"
 #include "app/ShellPlugins.h"
 #include "app/ShellReset.h"
 #include "app/TeskBgLayer.h"
@@ -19,6 +18,7 @@
 #include "engine/services/Files.h"
 #include "engine/services/RecordingAudio.h"
 #include "engine/services/Settings.h"
+#include "game/GameAssembly.h"
 #include "host/HostBridge.h"
 #include "host/HostCallbacks.h"
 #include "host/RecordingHost.h"
@@ -61,7 +61,7 @@ void ShellFixture::SetUp()
     Files::get().clearSearchPaths();
     std::srand(1);
     setWindow(1080, 1920);
-    registerSceneViews();
+    assembleGame();
 }
 
 void ShellFixture::TearDown()

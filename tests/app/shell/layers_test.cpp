@@ -11,7 +11,7 @@
 #include "engine/services/RecordingAudio.h"
 #include "engine/ui/ImageButton.h"
 #include "host/RecordingHost.h"
-#include "host/TeskSDKManager.h"
+#include "app/TeskSDKManager.h"
 #include "support/ShellFixture.h"
 
 #include <algorithm>

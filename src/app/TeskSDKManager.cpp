@@ -1,4 +1,4 @@
-#include "host/TeskSDKManager.h"
+#include "app/TeskSDKManager.h"
 
 #include "app/ShellPlugins.h"
 #include "app/TeskButtonLayer.h"
@@ -12,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/HostBridge.h"
+#include "host/HostCallbacks.h"
 
 #include <cctype>
 #include <climits>
@@ -141,4 +142,14 @@ void TeskSDKManager::onYinSiZhengCe()
     if (!scene) return;
     Ref<Node> viewer = ShellPlugins::make(ShellPlugins::get().makePolicyViewer, "the privacy-policy viewer");
     if (viewer) scene->addChild(viewer);
+}
+
+void TeskSDKManager::installHostCallbacks()
+{
+    HostCallbackHandlers& handlers = hostCallbackHandlers();
+    handlers.onBannerSuccess = [] { onBannerSuccess(); };
+    handlers.onBannerClose = [] { onBannerClose(); };
+    handlers.setAppList = [](const std::string& text) {
+        TeskData::getInstance()->setAppList(TeskData::getStringVector(text, ","));
+    };
 }

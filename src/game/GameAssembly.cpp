@@ -1,19 +1,24 @@
-#include "app/SceneTable.h"
+#include "game/GameAssembly.h"
 
+#include "app/ShellPlugins.h"
+#include "app/TeskBaseView.h"
 #include "app/TeskScreenManager.h"
+#include "privacy/PingFenManager.h"
+#include "privacy/YinSiView.h"
 #include "scenes/flow/ComicView.h"
 #include "scenes/flow/HomeView.h"
+#include "scenes/flow/LoadingView.h"
 #include "scenes/flow/LogoView.h"
 #include "scenes/flow/MapView.h"
 
 using namespace engine;
 
 namespace {
+
 template <class View> TeskScreenManager::ViewFactory factory()
 {
     return [] { return Ref<Node>(View::create()); };
 }
-} // namespace
 
 void registerSceneViews()
 {
@@ -21,4 +26,20 @@ void registerSceneViews()
     TeskScreenManager::setViewFactory(SCENE_HOME, factory<HomeView>());
     TeskScreenManager::setViewFactory(SCENE_COMIC, factory<ComicView>());
     TeskScreenManager::setViewFactory(SCENE_MAP, factory<MapView>());
+}
+
+void fillShellPlugins()
+{
+    ShellPlugins& plugins = ShellPlugins::get();
+    plugins.makeConsent = [] { return Ref<Node>(YinSiView::create()); };
+    plugins.makeLoadingCover = [] { return Ref<Node>(TeskBaseView::createView<LoadingView>()); };
+    plugins.resetFeatures = [] { PingFenManager::getInstance()->reset(); };
+}
+
+} // namespace
+
+void assembleGame()
+{
+    registerSceneViews();
+    fillShellPlugins();
 }

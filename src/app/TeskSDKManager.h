@@ -21,6 +21,9 @@ public:
     static void onApp(const std::string& link, bool recommend);
     static void onYinSiZhengCe();
 
+    // Points the host's banner and app-list callbacks at the game.
+    static void installHostCallbacks();
+
     // Reads the host's banner height text: leading spaces and a sign allowed, digits up to the
     // first non-digit, no number reads as 0; clamped to the 32-bit range. Plus 15, saturating.
     static int parseBannerHeight(const std::string& text);
