@@ -10,6 +10,7 @@
 #include "scenes/flow/LoadingView.h"
 #include "scenes/flow/LogoView.h"
 #include "scenes/flow/MapView.h"
+#include "scenes/makeup/MakeUpView.h"
 
 using namespace engine;
 
@@ -26,6 +27,7 @@ void registerSceneViews()
     TeskScreenManager::setViewFactory(SCENE_HOME, factory<HomeView>());
     TeskScreenManager::setViewFactory(SCENE_COMIC, factory<ComicView>());
     TeskScreenManager::setViewFactory(SCENE_MAP, factory<MapView>());
+    TeskScreenManager::setViewFactory(SCENE_MAKEUP, factory<MakeUpView>());
 }
 
 void fillShellPlugins()
