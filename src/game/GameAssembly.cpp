@@ -11,6 +11,7 @@
 #include "scenes/flow/LogoView.h"
 #include "scenes/flow/MapView.h"
 #include "scenes/mask/MaskView.h"
+#include "scenes/makeup/MakeUpView.h"
 
 using namespace engine;
 
@@ -28,6 +29,7 @@ void registerSceneViews()
     TeskScreenManager::setViewFactory(SCENE_COMIC, factory<ComicView>());
     TeskScreenManager::setViewFactory(SCENE_MAP, factory<MapView>());
     TeskScreenManager::setViewFactory(SCENE_MASK, factory<MaskView>());
+    TeskScreenManager::setViewFactory(SCENE_MAKEUP, factory<MakeUpView>());
 }
 
 void fillShellPlugins()
