@@ -19,6 +19,8 @@ using Value = rapidjson::Value;
 
 constexpr const char* kTag = "Layout";
 
+uint64_t failedReads = 0;
+
 // Reading context: the file for log lines and the nodes that carry an "id".
 struct Context {
     std::string file;
@@ -269,10 +271,13 @@ Ref<Timeline> readTimeline(Context& c, const Value& t, Node* root)
 LayoutReader::Layout failed(const std::string& file, const std::string& why)
 {
     log::error(kTag, "%s: %s", file.c_str(), why.c_str());
+    ++failedReads;
     return {Node::create(), nullptr, false};
 }
 
 } // namespace
+
+uint64_t LayoutReader::failures() { return failedReads; }
 
 LayoutReader::Layout LayoutReader::read(const std::string& file)
 {
