@@ -13,7 +13,8 @@ std::optional<std::string> parsePolicyBody(const uint8_t* data, size_t size, std
     rapidjson::Document doc;
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(data), size);
     doc.ParseStream<rapidjson::kParseIterativeFlag>(stream);
-    if (doc.HasParseError()) return fail(std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()));
+    if (doc.HasParseError())
+        return fail(std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()));
     if (!doc.IsObject()) return fail("the body is not an object");
     auto d = doc.FindMember("data");
     if (d == doc.MemberEnd() || !d->value.IsObject()) return fail("no object \"data\"");

@@ -81,7 +81,8 @@ std::string YinSiZhengCeManager::toPlainText(const std::string& text)
 
 void YinSiZhengCeManager::decodeNeiRong(const std::string& text) { setYinSiNeiRong(toPlainText(text)); }
 
-std::vector<std::string> YinSiZhengCeManager::decodeNeiRongQie(const std::string& text, const std::string& separator)
+std::vector<std::string> YinSiZhengCeManager::decodeNeiRongQie(const std::string& text,
+                                                               const std::string& separator)
 {
     std::vector<std::string> pieces;
     if (separator.empty()) return {text};

@@ -106,6 +106,7 @@ void AppManager::requestList(const ListSpec& spec)
 
 void AppManager::onResponseCallback(const HttpResponse& response)
 {
+    ++listAnswers_;
     const ListSpec* spec = specOfTag(response.tag);
     if (spec && !response.ok) {
         onListFailed(*spec, response);
@@ -120,8 +121,11 @@ void AppManager::takeInList(const ListSpec& spec, const HttpResponse& response)
     listBackoff_[spec.tag].succeeded();
     promo::CatalogueBody body = promo::parseCatalogueBody(response.body.data(), response.body.size());
     if (!body.valid) log::warn("AppList", "%s: %s; no entries", spec.tag, body.error.c_str());
-    if (body.capped) log::warn("AppList", "%s: more than %zu entries; the rest are dropped", spec.tag, promo::kMaxEntries);
-    if (body.skipped) log::warn("AppList", "%s: %zu entries skipped (not objects, or oversized texts)", spec.tag, body.skipped);
+    if (body.capped)
+        log::warn("AppList", "%s: more than %zu entries; the rest are dropped", spec.tag, promo::kMaxEntries);
+    if (body.skipped)
+        log::warn("AppList", "%s: %zu entries skipped (not objects, or oversized texts)", spec.tag,
+                  body.skipped);
 
     std::vector<APP_TYPE>& list = listOf(spec);
     promo::TakenIn taken =
@@ -135,11 +139,12 @@ void AppManager::takeInList(const ListSpec& spec, const HttpResponse& response)
     if (taken.marked) flagOf(spec) = true;
     for (APP_TYPE& app : taken.added) {
         log::debug("AppList", "AppList : http_%s", spec.logName);
-        log::debug("AppList", "http %s name:%s\niamge:%s\nimage1:%s\nimage2:%s", spec.logName, app.app_name.c_str(),
-                   app.app_image.c_str(), app.ac_image1.c_str(), app.ac_image2.c_str());
+        log::debug("AppList", "http %s name:%s\niamge:%s\nimage1:%s\nimage2:%s", spec.logName,
+                   app.app_name.c_str(), app.app_image.c_str(), app.ac_image1.c_str(), app.ac_image2.c_str());
         list.push_back(std::move(app));
     }
-    log::info("AppList", "%s: %zu games listed, %zu installed", spec.tag, list.size(), taken.installed.size());
+    log::info("AppList", "%s: %zu games listed, %zu installed", spec.tag, list.size(),
+              taken.installed.size());
     if (&spec == &kHuoBao) drawBadgeIndexes();
 }
 
@@ -150,7 +155,8 @@ void AppManager::onListFailed(const ListSpec& spec, const HttpResponse& response
     log::info("AppList", "http fail: %s (%s; again in %.1f s)", response.error.c_str(), spec.tag, wait);
     Scene* scene = Director::get().runningScene();
     if (!scene) {
-        log::warn("AppList", "%s: no running scene to time the next try; the list is not asked for again", spec.tag);
+        log::warn("AppList", "%s: no running scene to time the next try; the list is not asked for again",
+                  spec.tag);
         return;
     }
     const ListSpec* s = &spec;
@@ -200,27 +206,38 @@ void AppManager::startPollerIfReady()
     node->setName("http_request_node");
     uint64_t g = generation_;
     node->runAction(RepeatForever::create(Sequence::create({Delay::create(0.02f), Call::create([g] {
-                                                                if (AppManager* m = liveManager(g)) m->pollIcons();
+                                                                if (AppManager* m = liveManager(g))
+                                                                    m->pollIcons();
                                                             })})));
 }
 
 void AppManager::pollIcons()
 {
     // One request at most per call: the first record without a picture, exit list first, each
-    // list from its end. While that download is on its way, the same record is picked again.
+    // list from its end. While that download is on its way, the same record is picked again (and
+    // nothing is sent); a record waiting out the backoff of a failed try is passed over, so that
+    // one bad icon does not hold up the others.
     struct Walk {
         std::vector<APP_TYPE>& list;
+        const char* prefix;
         void (AppManager::*request)(int);
     };
-    for (const Walk& w : {Walk{tuiChuList, &AppManager::addPngHttp2}, Walk{xinList, &AppManager::addPngHttp},
-                          Walk{huoBaoList, &AppManager::addPngHttp3}}) {
+    for (const Walk& w : {Walk{tuiChuList, "tuichu_", &AppManager::addPngHttp2},
+                          Walk{xinList, "xin_", &AppManager::addPngHttp},
+                          Walk{huoBaoList, "huobao_", &AppManager::addPngHttp3}}) {
         for (int i = static_cast<int>(w.list.size()); i-- > 0;) {
-            if (!w.list[static_cast<size_t>(i)].icon) {
-                (this->*w.request)(i);
-                return;
-            }
+            const APP_TYPE& app = w.list[static_cast<size_t>(i)];
+            if (app.icon || iconWaiting(w.prefix + app.app_name)) continue;
+            (this->*w.request)(i);
+            return;
         }
     }
+}
+
+bool AppManager::iconWaiting(const std::string& tag) const
+{
+    auto tries = iconTries_.find(tag);
+    return tries != iconTries_.end() && Director::get().time() < tries->second.notBefore;
 }
 
 void AppManager::addPngHttp(int index) { requestIcon(xinList, "xin_", index); }
@@ -234,8 +251,7 @@ void AppManager::requestIcon(std::vector<APP_TYPE>& list, const char* prefix, in
     if (app.icon) return;
     std::string tag = prefix + app.app_name;
     if (ishadValueFromVector(pngRequestTags, tag)) return;
-    auto tries = iconTries_.find(tag);
-    if (tries != iconTries_.end() && Director::get().time() < tries->second.notBefore) return;
+    if (iconWaiting(tag)) return;
     uint64_t g = generation_;
     HttpClient::get().get(app.app_image, tag, [g](const HttpResponse& r) {
         if (AppManager* m = liveManager(g)) m->onResponseCallbackApp(r);
@@ -280,7 +296,8 @@ void AppManager::setIcon(const std::string& tag, const Ref<Image>& image)
         std::vector<APP_TYPE>& list;
         const char* prefix;
     };
-    for (const Named& n : {Named{tuiChuList, "tuichu_"}, Named{xinList, "xin_"}, Named{huoBaoList, "huobao_"}}) {
+    for (const Named& n :
+         {Named{tuiChuList, "tuichu_"}, Named{xinList, "xin_"}, Named{huoBaoList, "huobao_"}}) {
         for (APP_TYPE& app : n.list) {
             if (app.icon || n.prefix + app.app_name != tag) continue;
             app.icon = image;
@@ -296,7 +313,8 @@ bool AppManager::ishadValueFromVector(const std::vector<std::string>& list, cons
 
 bool AppManager::ishadValueFromVector(const std::vector<APP_TYPE>& list, const APP_TYPE& value)
 {
-    return std::any_of(list.begin(), list.end(), [&](const APP_TYPE& a) { return a.app_link == value.app_link; });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const APP_TYPE& a) { return a.app_link == value.app_link; });
 }
 
 Ref<Image> AppManager::placeholderIcon()

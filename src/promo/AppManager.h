@@ -69,6 +69,7 @@ public:
     // Requests sent so far in this run, for tests and logs.
     int listRequestsSent() const { return listRequestsSent_; }
     int iconRequestsSent() const { return iconRequestsSent_; }
+    int listAnswers() const { return listAnswers_; }
 
 private:
     AppManager();
@@ -80,6 +81,7 @@ private:
     void drawBadgeIndexes();
     void startPollerIfReady();
     void pollIcons();
+    bool iconWaiting(const std::string& tag) const;
     void requestIcon(std::vector<APP_TYPE>& list, const char* prefix, int index);
     void onIconFailed(const std::string& tag, const std::string& why);
     void setIcon(const std::string& tag, const engine::Ref<engine::Image>& image);
@@ -97,4 +99,5 @@ private:
     std::map<std::string, IconTries> iconTries_;
     int listRequestsSent_ = 0;
     int iconRequestsSent_ = 0;
+    int listAnswers_ = 0;
 };

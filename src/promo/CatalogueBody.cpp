@@ -49,8 +49,8 @@ CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size)
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(data), size);
     doc.ParseStream<rapidjson::kParseIterativeFlag>(stream);
     if (doc.HasParseError()) {
-        out.error = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-                    std::to_string(doc.GetErrorOffset());
+        out.error = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
+                    " at byte " + std::to_string(doc.GetErrorOffset());
         return out;
     }
     if (!doc.IsObject()) {
@@ -92,7 +92,8 @@ std::string packageOf(const std::string& link)
     return eq == std::string::npos ? link : link.substr(eq + 1);
 }
 
-TakenIn takeInCatalogue(const std::vector<APP_TYPE>& entries, const std::vector<std::string>& installedPackages,
+TakenIn takeInCatalogue(const std::vector<APP_TYPE>& entries,
+                        const std::vector<std::string>& installedPackages,
                         const std::vector<APP_TYPE>& existing, const std::string& selfPackage)
 {
     TakenIn out;

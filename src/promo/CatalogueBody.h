@@ -22,8 +22,8 @@ struct CatalogueBody {
     bool valid = false; // JSON whose "data" is an object holding the array "apps"
     std::string error;  // why not, when not valid
     std::vector<APP_TYPE> apps;
-    size_t skipped = 0;    // elements that were not objects, or held an oversized text
-    bool capped = false;   // the array had more than kMaxEntries elements
+    size_t skipped = 0;  // elements that were not objects, or held an oversized text
+    bool capped = false; // the array had more than kMaxEntries elements
 };
 
 // Pure: bytes in, records out. Parses iteratively, so deep nesting cannot exhaust the stack;
@@ -40,12 +40,13 @@ std::string packageOf(const std::string& link);
 // What one list takes in from a parsed body, given the installed packages and the records the
 // list already holds. Pure; the result keeps the body's order.
 struct TakenIn {
-    std::vector<APP_TYPE> added;         // not installed, and not a duplicate link
-    bool marked = false;                 // an entry was installed or added: the list counts as in
-    std::optional<bool> selfType;        // is_recommend of the game's own entry, when installed
-    std::vector<std::string> installed;  // the package names found installed, in order
+    std::vector<APP_TYPE> added;        // not installed, and not a duplicate link
+    bool marked = false;                // an entry was installed or added: the list counts as in
+    std::optional<bool> selfType;       // is_recommend of the game's own entry, when installed
+    std::vector<std::string> installed; // the package names found installed, in order
 };
-TakenIn takeInCatalogue(const std::vector<APP_TYPE>& entries, const std::vector<std::string>& installedPackages,
+TakenIn takeInCatalogue(const std::vector<APP_TYPE>& entries,
+                        const std::vector<std::string>& installedPackages,
                         const std::vector<APP_TYPE>& existing, const std::string& selfPackage);
 
 } // namespace promo

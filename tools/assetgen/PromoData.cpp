@@ -26,19 +26,45 @@ struct Game {
 
 // Some names run past 18 bytes on purpose: the popups cut them at a whole character.
 const Game kGames[40] = {
-    {"cupcake", "纸杯蛋糕屋"},        {"petspa", "萌宠美容院 Pet Spa"},    {"icecream", "Ice Cream Truck"},
-    {"princess", "公主换装派对"},      {"bakery", "Sunny Bakery"},         {"hairsalon", "梦幻发型屋"},
-    {"garden", "Secret Garden"},      {"sushi", "寿司小厨师"},            {"unicorn", "独角兽宝宝"},
-    {"pizza", "Pizza Party Chef"},    {"ballet", "芭蕾小舞者"},           {"dentist", "Little Dentist"},
-    {"wedding", "梦幻婚礼策划师"},    {"farm", "Happy Farm Days"},        {"makeup", "化妆舞会 Makeover"},
-    {"candy", "糖果工厂"},            {"mermaid", "Mermaid Lagoon"},      {"kitty", "小猫咖啡馆"},
-    {"dress", "时装设计师 Designer"}, {"panda", "Panda Playground"},      {"tea", "下午茶时光"},
-    {"bunny", "Bunny Hop Bakery"},    {"spa", "美丽水疗中心"},            {"dolls", "Doll House Stories"},
-    {"juice", "鲜榨果汁店"},          {"ponies", "Pony Stable Friends"},  {"cake", "生日蛋糕大师"},
-    {"school", "Magic School Days"},  {"nails2", "美甲沙龙二 Nail Art"},  {"chef", "Tiny Chef Kitchen"},
-    {"castle", "冰雪城堡"},           {"puppy", "Puppy Rescue Vet"},      {"fairy", "花仙子的森林"},
-    {"donut", "Donut Shop Dash"},     {"jewel", "珠宝设计工坊"},          {"camp", "Summer Camp Crafts"},
-    {"rainbow", "彩虹小马乐园"},      {"boutique", "Boutique Street"},    {"snow", "Snow Day Fun"},
+    {"cupcake", "纸杯蛋糕屋"},
+    {"petspa", "萌宠美容院 Pet Spa"},
+    {"icecream", "Ice Cream Truck"},
+    {"princess", "公主换装派对"},
+    {"bakery", "Sunny Bakery"},
+    {"hairsalon", "梦幻发型屋"},
+    {"garden", "Secret Garden"},
+    {"sushi", "寿司小厨师"},
+    {"unicorn", "独角兽宝宝"},
+    {"pizza", "Pizza Party Chef"},
+    {"ballet", "芭蕾小舞者"},
+    {"dentist", "Little Dentist"},
+    {"wedding", "梦幻婚礼策划师"},
+    {"farm", "Happy Farm Days"},
+    {"makeup", "化妆舞会 Makeover"},
+    {"candy", "糖果工厂"},
+    {"mermaid", "Mermaid Lagoon"},
+    {"kitty", "小猫咖啡馆"},
+    {"dress", "时装设计师 Designer"},
+    {"panda", "Panda Playground"},
+    {"tea", "下午茶时光"},
+    {"bunny", "Bunny Hop Bakery"},
+    {"spa", "美丽水疗中心"},
+    {"dolls", "Doll House Stories"},
+    {"juice", "鲜榨果汁店"},
+    {"ponies", "Pony Stable Friends"},
+    {"cake", "生日蛋糕大师"},
+    {"school", "Magic School Days"},
+    {"nails2", "美甲沙龙二 Nail Art"},
+    {"chef", "Tiny Chef Kitchen"},
+    {"castle", "冰雪城堡"},
+    {"puppy", "Puppy Rescue Vet"},
+    {"fairy", "花仙子的森林"},
+    {"donut", "Donut Shop Dash"},
+    {"jewel", "珠宝设计工坊"},
+    {"camp", "Summer Camp Crafts"},
+    {"rainbow", "彩虹小马乐园"},
+    {"boutique", "Boutique Street"},
+    {"snow", "Snow Day Fun"},
     {"zoo", "动物园小管理员"},
 };
 
@@ -55,8 +81,9 @@ const char* kPolicy =
 
 std::string linkOf(const std::string& slug) { return std::string(kStore) + "com.oxbirch." + slug; }
 
-template <class W> void writeGame(W& w, int id, const std::string& name, const std::string& link,
-                                  const std::string& slug, int recommend)
+template <class W>
+void writeGame(W& w, int id, const std::string& name, const std::string& link, const std::string& slug,
+               int recommend)
 {
     std::string icon = "{base}/icons/" + slug + ".png";
     w.StartObject();
@@ -130,18 +157,26 @@ std::string policyJson()
 void icon(Pack& pack, int i)
 {
     constexpr double kPi = 3.14159265358979323846;
-    const Rgba hues[8] = {pal::rose, pal::teal, pal::gold, pal::lavender, pal::sky,
-                          hex(0xF9B46B), hex(0x9EDC9A), hex(0xE8345A)};
+    const Rgba hues[8] = {pal::rose, pal::teal,     pal::gold,     pal::lavender,
+                          pal::sky,  hex(0xF9B46B), hex(0x9EDC9A), hex(0xE8345A)};
     Rgba base = hues[i % 8];
     Canvas c(128, 128);
     c.roundRect(2, 2, 124, 124, 26);
     c.fillLinear(0, 0, 0, 128, {{0, lighter(base, 0.45)}, {1, darker(base, 0.1 * (i / 8))}});
     Rgba mark = lighter(base, 0.85);
     switch ((i / 8 + i) % 5) {
-    case 0: c.star(64, 58, 40, 18, 5, i * 7.0); break;
-    case 1: c.heart(64, 60, 70); break;
-    case 2: c.circle(64, 58, 36); break;
-    case 3: c.roundRect(30, 26, 68, 64, 14); break;
+    case 0:
+        c.star(64, 58, 40, 18, 5, i * 7.0);
+        break;
+    case 1:
+        c.heart(64, 60, 70);
+        break;
+    case 2:
+        c.circle(64, 58, 36);
+        break;
+    case 3:
+        c.roundRect(30, 26, 68, 64, 14);
+        break;
     default:
         for (int k = 0; k < 6; ++k) {
             double a = k * kPi / 3 + i;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace {
@@ -37,8 +38,22 @@ struct PromoServer::Impl {
     std::thread thread;
     std::atomic<bool> stopping{false};
     std::atomic<int> lists{0}, icons{0}, policy{0}, other{0};
+    mutable std::mutex pathsMutex;
+    std::vector<std::string> paths;
 
-    bool faulty(const char* kind) const { return !options.fault.empty() && (options.faultOn == "all" || options.faultOn == kind); }
+    void record(const httplib::Request& req)
+    {
+        std::lock_guard<std::mutex> lock(pathsMutex);
+        std::string query;
+        for (const auto& [k, v] : req.params)
+            query += (query.empty() ? "?" : "&") + k + "=" + v;
+        paths.push_back(req.path + query);
+    }
+
+    bool faulty(const char* kind) const
+    {
+        return !options.fault.empty() && (options.faultOn == "all" || options.faultOn == kind);
+    }
 
     void pause() const
     {
@@ -79,7 +94,8 @@ struct PromoServer::Impl {
                                              return true;
                                          }
                                          if (!stall) return false; // close with the rest missing
-                                         while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                         while (!stopping)
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                          return false;
                                      });
         }
@@ -110,6 +126,7 @@ bool PromoServer::start(std::string& error)
     const std::string dir = m.options.dataDir.empty() ? "." : m.options.dataDir;
     m.server.Get("/port/api/appList", [&m, dir](const httplib::Request& req, httplib::Response& res) {
         ++m.lists;
+        m.record(req);
         m.pause();
         std::string type = req.get_param_value("type");
         if (type != "1" && type != "2" && type != "5") {
@@ -127,6 +144,7 @@ bool PromoServer::start(std::string& error)
     });
     m.server.Get("/port/api/protocal", [&m, dir](const httplib::Request& req, httplib::Response& res) {
         ++m.policy;
+        m.record(req);
         m.pause();
         bool ok = false;
         std::string body = req.get_param_value("p_type") == "1" ? readFile(dir + "/protocal_1.json", ok) : "";
@@ -137,23 +155,26 @@ bool PromoServer::start(std::string& error)
         m.answer(res, body, "application/json", "policy", kWrongTypesPolicy);
     });
     // Icon names are plain words: nothing in a request can reach outside the icons folder.
-    m.server.Get(R"(/icons/([a-z0-9_]{1,64})\.png)", [&m, dir](const httplib::Request& req, httplib::Response& res) {
-        ++m.icons;
-        m.pause();
-        bool ok = false;
-        std::string body = readFile(dir + "/icons/" + std::string(req.matches[1]) + ".png", ok);
-        if (!ok) {
-            res.status = 404;
-            return;
-        }
-        m.answer(res, body, "image/png", "icons", nullptr);
-    });
+    m.server.Get(R"(/icons/([a-z0-9_]{1,64})\.png)",
+                 [&m, dir](const httplib::Request& req, httplib::Response& res) {
+                     ++m.icons;
+                     m.record(req);
+                     m.pause();
+                     bool ok = false;
+                     std::string body = readFile(dir + "/icons/" + std::string(req.matches[1]) + ".png", ok);
+                     if (!ok) {
+                         res.status = 404;
+                         return;
+                     }
+                     m.answer(res, body, "image/png", "icons", nullptr);
+                 });
     m.server.set_error_handler([&m](const httplib::Request&, httplib::Response& res) {
         if (res.status == 404) ++m.other;
     });
     m.server.set_keep_alive_max_count(1);
-    port_ = m.options.port == 0 ? m.server.bind_to_any_port(m.options.host)
-                                : (m.server.bind_to_port(m.options.host, m.options.port) ? m.options.port : -1);
+    port_ = m.options.port == 0
+                ? m.server.bind_to_any_port(m.options.host)
+                : (m.server.bind_to_port(m.options.host, m.options.port) ? m.options.port : -1);
     if (port_ <= 0) {
         error = "cannot listen on " + m.options.host + ":" + std::to_string(m.options.port);
         port_ = 0;
@@ -176,7 +197,10 @@ void PromoServer::stop()
     }
 }
 
-std::string PromoServer::baseUrl() const { return "http://" + impl_->options.host + ":" + std::to_string(port_); }
+std::string PromoServer::baseUrl() const
+{
+    return "http://" + impl_->options.host + ":" + std::to_string(port_);
+}
 
 int PromoServer::requests(const std::string& kind) const
 {
@@ -184,4 +208,10 @@ int PromoServer::requests(const std::string& kind) const
     if (kind == "icons") return impl_->icons;
     if (kind == "policy") return impl_->policy;
     return impl_->other;
+}
+
+std::vector<std::string> PromoServer::paths() const
+{
+    std::lock_guard<std::mutex> lock(impl_->pathsMutex);
+    return impl_->paths;
 }

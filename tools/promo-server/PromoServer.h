@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 // A sample promotion server for local runs and tests: the three catalogue lists, the privacy
 // policy and the icon pictures, read from a data folder written by the asset tool. It can also
@@ -36,6 +37,9 @@ public:
 
     // Requests received so far: "lists", "icons", "policy" or "other".
     int requests(const std::string& kind) const;
+
+    // Every path asked for so far (with its query), in the order the requests came.
+    std::vector<std::string> paths() const;
 
     // Whether `fault` names a known fault mode ("" included).
     static bool knownFault(const std::string& fault);

@@ -10,7 +10,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: promo-server [--port N] [--data DIR] [--host ADDR] [--delay MS] [--fault MODE] [--fault-on WHAT]\n"
+    "usage: promo-server [--port N] [--data DIR] [--host ADDR] [--delay MS] [--fault MODE] [--fault-on "
+    "WHAT]\n"
     "  --port N        port to listen on; 0 (the default) picks a free one\n"
     "  --data DIR      the data folder written by the asset tool (default: promo-data next to the build)\n"
     "  --host ADDR     address to listen on (default 127.0.0.1: this machine only)\n"
