@@ -5,7 +5,9 @@
 #include "app/TeskScreenManager.h"
 #include "privacy/PingFenManager.h"
 #include "privacy/YinSiView.h"
+#include "privacy/YinSiZhengCeKuangView.h"
 #include "privacy/YinSiZhengCeManager.h"
+#include "privacy/YinSiZhengCeShuPingView.h"
 #include "promo/AppManager.h"
 #include "scenes/flow/ComicView.h"
 #include "scenes/flow/HomeView.h"
@@ -40,6 +42,8 @@ void fillPromotionSlots(ShellPlugins& plugins)
     };
     plugins.appSelfType = [] { return AppManager::getInstance()->self_type; };
     plugins.requestPolicy = [] { YinSiZhengCeManager::getInstance()->addYinSiHttp(); };
+    plugins.makePolicyViewer = [] { return Ref<Node>(YinSiZhengCeKuangView::create()); };
+    plugins.makeHomePolicyEntry = [] { return Ref<Node>(YinSiZhengCeShuPingView::create()); };
 }
 
 void fillShellPlugins()
