@@ -5,6 +5,10 @@
 #include "app/TeskScreenManager.h"
 #include "privacy/PingFenManager.h"
 #include "privacy/YinSiView.h"
+#include "privacy/YinSiZhengCeKuangView.h"
+#include "privacy/YinSiZhengCeManager.h"
+#include "privacy/YinSiZhengCeShuPingView.h"
+#include "promo/AppManager.h"
 #include "scenes/flow/ComicView.h"
 #include "scenes/flow/HomeView.h"
 #include "scenes/flow/LoadingView.h"
@@ -32,12 +36,31 @@ void registerSceneViews()
     TeskScreenManager::setViewFactory(SCENE_MAKEUP, factory<MakeUpView>());
 }
 
+void fillPromotionSlots(ShellPlugins& plugins)
+{
+    plugins.startCatalogueRequests = [] {
+        AppManager* apps = AppManager::getInstance();
+        apps->addXinAppHttp();
+        apps->addHuoBaoAppHttp();
+        apps->addTuiChuAppHttp();
+    };
+    plugins.appSelfType = [] { return AppManager::getInstance()->self_type; };
+    plugins.requestPolicy = [] { YinSiZhengCeManager::getInstance()->addYinSiHttp(); };
+    plugins.makePolicyViewer = [] { return Ref<Node>(YinSiZhengCeKuangView::create()); };
+    plugins.makeHomePolicyEntry = [] { return Ref<Node>(YinSiZhengCeShuPingView::create()); };
+}
+
 void fillShellPlugins()
 {
     ShellPlugins& plugins = ShellPlugins::get();
     plugins.makeConsent = [] { return Ref<Node>(YinSiView::create()); };
     plugins.makeLoadingCover = [] { return Ref<Node>(TeskBaseView::createView<LoadingView>()); };
-    plugins.resetFeatures = [] { PingFenManager::getInstance()->reset(); };
+    fillPromotionSlots(plugins);
+    plugins.resetFeatures = [] {
+        PingFenManager::getInstance()->reset();
+        AppManager::destroyInstance();
+        YinSiZhengCeManager::destroyInstance();
+    };
 }
 
 } // namespace
