@@ -24,7 +24,9 @@ target_link_libraries(jni_core PUBLIC desktop_core game PRIVATE gp_warnings)
 # Loaded by the JVM, so it links no libjvm of its own.
 add_library(glimmerparlour_jni SHARED $<TARGET_OBJECTS:jni_core>)
 target_link_libraries(glimmerparlour_jni PRIVATE desktop_core game)
-target_link_options(glimmerparlour_jni PRIVATE -Wl,--no-undefined)
+target_link_options(glimmerparlour_jni PRIVATE -Wl,--no-undefined
+  -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/jni-exports.map)
+set_property(TARGET glimmerparlour_jni APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/jni-exports.map)
 set_target_properties(glimmerparlour_jni PROPERTIES OUTPUT_NAME glimmerparlour
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 

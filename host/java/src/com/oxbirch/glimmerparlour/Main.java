@@ -2,6 +2,8 @@ package com.oxbirch.glimmerparlour;
 
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
 
 /**
  * The game driven from Java: loads the native library, installs the desktop host and runs the
@@ -13,8 +15,19 @@ public final class Main {
     public static void main(String[] args) {
         GlimmerNative.load();
         GlimmerHost.install(new DesktopHost(picturesDir(args)));
-        Runtime.getRuntime().addShutdownHook(new Thread(GlimmerNative::quit, "quit the game"));
+        CountDownLatch ended = new CountDownLatch(1);
+        // Ctrl-C or a kill ends the VM: let the game finish its frame and shut down first.
+        Runtime.getRuntime().addShutdownHook(new Thread(() -> {
+            if (ended.getCount() == 0) return;
+            GlimmerNative.quit();
+            try {
+                ended.await(2, TimeUnit.SECONDS);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+        }, "quit the game"));
         int status = GlimmerNative.start(args);
+        ended.countDown();
         System.exit(status);
     }
 
