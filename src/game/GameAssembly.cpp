@@ -10,6 +10,8 @@
 #include "scenes/flow/LoadingView.h"
 #include "scenes/flow/LogoView.h"
 #include "scenes/flow/MapView.h"
+#include "scenes/show/PrintScreenView.h"
+#include "scenes/show/TeskPrintScreenManager.h"
 
 using namespace engine;
 
@@ -33,7 +35,11 @@ void fillShellPlugins()
     ShellPlugins& plugins = ShellPlugins::get();
     plugins.makeConsent = [] { return Ref<Node>(YinSiView::create()); };
     plugins.makeLoadingCover = [] { return Ref<Node>(TeskBaseView::createView<LoadingView>()); };
-    plugins.resetFeatures = [] { PingFenManager::getInstance()->reset(); };
+    plugins.makePrintScreen = [] { return Ref<Node>(PrintScreenView::create()); };
+    plugins.resetFeatures = [] {
+        PingFenManager::getInstance()->reset();
+        TeskPrintScreenManager::destroyInstance();
+    };
 }
 
 } // namespace
