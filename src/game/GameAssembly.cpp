@@ -11,6 +11,7 @@
 #include "scenes/flow/LogoView.h"
 #include "scenes/flow/MapView.h"
 #include "scenes/show/PrintScreenView.h"
+#include "scenes/show/ShowView.h"
 #include "scenes/show/TeskPrintScreenManager.h"
 
 using namespace engine;
@@ -28,6 +29,8 @@ void registerSceneViews()
     TeskScreenManager::setViewFactory(SCENE_HOME, factory<HomeView>());
     TeskScreenManager::setViewFactory(SCENE_COMIC, factory<ComicView>());
     TeskScreenManager::setViewFactory(SCENE_MAP, factory<MapView>());
+    TeskScreenManager::setViewFactory(SCENE_SHOW1, factory<ShowView>());
+    TeskScreenManager::setViewFactory(SCENE_SHOW2, factory<ShowView>());
 }
 
 void fillShellPlugins()
