@@ -1,9 +1,9 @@
 #include "app/TeskSoundManager.h"
 
+#include "engine/base/Random.h"
 #include "engine/services/Audio.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -77,8 +77,8 @@ void TeskSoundManager::onStopLoopEffect(const std::string& file)
 
 void TeskSoundManager::onRandomEffect()
 {
-    int r = std::rand();
+    int r = engine::random::next();
     if (r % 3 == 0 || r % 3 == 1) return;
-    int r2 = std::rand();
+    int r2 = engine::random::next();
     onPlayEffect("dialog" + std::to_string(r2 % 4 + 1) + ".mp3");
 }

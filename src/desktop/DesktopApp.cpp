@@ -1,21 +1,23 @@
 #include "desktop/DesktopApp.h"
 
 #include "app/AppDelegate.h"
-#include "game/GameAssembly.h"
 #include "app/ServerAddress.h"
 #include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/input/Listener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Files.h"
 #include "engine/services/Settings.h"
+#include "game/GameAssembly.h"
 #include "host/DesktopHost.h"
 
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -191,6 +193,15 @@ bool DesktopApp::openWindow()
 
 void DesktopApp::bootGame()
 {
+    // Headless runs repeat exactly by default; a window plays differently each time.
+    uint32_t seed = random::kDefaultSeed;
+    if (options_.seed) {
+        seed = *options_.seed;
+    } else if (!headless_) {
+        seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    random::seed(seed);
+    log::info(kTag, "seed %u", seed);
     assembleGame();
     AppDelegate* app = AppDelegate::nativeEntry();
     app->applicationDidFinishLaunching();

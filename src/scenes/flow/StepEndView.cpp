@@ -5,10 +5,10 @@
 #include "engine/actions/Composite.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
+#include "engine/base/Random.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,7 @@ void StepEndView::onRun()
         const float x = win.width / 5 * static_cast<float>(k);
         const float startY = -half;
         balloon->setPosition(x, startY);
-        const float seconds = static_cast<float>(std::rand() % 20 + 10) / 10.0f;
+        const float seconds = static_cast<float>(random::next() % 20 + 10) / 10.0f;
         const Vec2 top{x, win.height + half + startY};
         std::vector<Ref<Action>> steps;
         if (i >= 4) steps.push_back(Delay::create(kSecondWaveDelay));

@@ -1,10 +1,10 @@
 #include "app/TeskSoundManager.h"
 
+#include "engine/base/Random.h"
 #include "engine/services/RecordingAudio.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,14 +163,14 @@ TEST_F(SoundManagerTest, MusicStartedWhileOffComesBackOnlyAtTheNextStart)
 // What onRandomEffect should have played for the generator's next numbers, drawing them as it does.
 std::vector<std::string> expectedReactions(unsigned seed, int calls, int& drawsOut)
 {
-    std::srand(seed);
+    engine::random::seed(seed);
     std::vector<std::string> plays;
     drawsOut = 0;
     for (int i = 0; i < calls; ++i) {
-        int r = std::rand();
+        int r = engine::random::next();
         ++drawsOut;
         if (r % 3 != 2) continue;
-        int r2 = std::rand();
+        int r2 = engine::random::next();
         ++drawsOut;
         plays.push_back("dialog" + std::to_string(r2 % 4 + 1) + ".mp3");
     }
@@ -184,7 +184,7 @@ TEST_F(SoundManagerTest, RandomReactionPlaysAboutOneTimeInThree)
     int draws = 0;
     auto expected = expectedReactions(kSeed, kCalls, draws);
 
-    std::srand(kSeed);
+    engine::random::seed(kSeed);
     for (int i = 0; i < kCalls; ++i)
         sound->onRandomEffect();
     std::vector<std::string> played;
@@ -205,15 +205,15 @@ TEST_F(SoundManagerTest, RandomReactionWithSoundOffDrawsButPlaysNothing)
     constexpr int kCalls = 50;
     int draws = 0;
     expectedReactions(kSeed, kCalls, draws);
-    int next = std::rand();
+    int next = engine::random::next();
 
     sound->onStopSound();
     audio->clear();
-    std::srand(kSeed);
+    engine::random::seed(kSeed);
     for (int i = 0; i < kCalls; ++i)
         sound->onRandomEffect();
     EXPECT_TRUE(audio->entries().empty());
-    EXPECT_EQ(std::rand(), next) << "the manager drew a different count of numbers";
+    EXPECT_EQ(engine::random::next(), next) << "the manager drew a different count of numbers";
 }
 
 } // namespace
