@@ -10,11 +10,11 @@
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
-#include <cstdlib>
 
 using namespace engine;
 
@@ -60,7 +60,7 @@ void ShowView::runSparkles()
         Call::create([] {
             Size win = Director::get().windowSize();
             const int w = static_cast<int>(win.width), h = static_cast<int>(win.height);
-            const int rx = std::rand(), ry = std::rand();
+            const int rx = random::next(), ry = random::next();
             Vec2 point{static_cast<float>(w > 0 ? rx % w : 0), static_cast<float>(h > 0 ? ry % h : 0)};
             TeskEffectLayer::getInstance()->addParticle("daxing.plist", point, false);
         }),
