@@ -5,6 +5,7 @@
 #include "app/TeskScreenManager.h"
 #include "privacy/PingFenManager.h"
 #include "privacy/YinSiView.h"
+#include "scenes/dress/DressView.h"
 #include "scenes/flow/ComicView.h"
 #include "scenes/flow/HomeView.h"
 #include "scenes/flow/LoadingView.h"
@@ -29,6 +30,7 @@ void registerSceneViews()
     TeskScreenManager::setViewFactory(SCENE_HOME, factory<HomeView>());
     TeskScreenManager::setViewFactory(SCENE_COMIC, factory<ComicView>());
     TeskScreenManager::setViewFactory(SCENE_MAP, factory<MapView>());
+    TeskScreenManager::setViewFactory(SCENE_DRESS, factory<DressView>());
     TeskScreenManager::setViewFactory(SCENE_SHOW1, factory<ShowView>());
     TeskScreenManager::setViewFactory(SCENE_SHOW2, factory<ShowView>());
 }

@@ -1,3 +1,4 @@
+// The fixture draws through a real headless GL window (Window::create in PhotoShell.h).
 #include "PhotoShell.h"
 
 #include "app/ShellPlugins.h"
