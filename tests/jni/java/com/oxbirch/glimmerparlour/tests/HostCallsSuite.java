@@ -63,6 +63,23 @@ public final class HostCallsSuite {
         Check.equal(album.resolve("GlimmerParlour-4.png").toString(), host.getSDPictures(), "next name");
     }
 
+    public static void testThePicturesFolderComesFromTheUsersDirectoryList() throws IOException {
+        if (System.getenv("XDG_CONFIG_HOME") != null) return; // the list is read from there instead
+        Path home = Files.createTempDirectory("gp-java-home");
+        Check.equal(null, DesktopHost.picturesFromUserDirs(home.toString()), "no list");
+        Files.createDirectories(home.resolve(".config"));
+        Object[][] rows = {
+            {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home.resolve("Bilder")},
+            {"# comment\n  XDG_PICTURES_DIR=\"/srv/photos\"\n", Paths.get("/srv/photos")},
+            {"XDG_PICTURES_DIR=\"relative/dir\"\n", null},
+            {"XDG_PICTURES_DIR=\"$(reboot)\"\n", null},
+        };
+        for (Object[] r : rows) {
+            Files.writeString(home.resolve(".config/user-dirs.dirs"), (String) r[0]);
+            Check.equal(r[1], DesktopHost.picturesFromUserDirs(home.toString()), (String) r[0]);
+        }
+    }
+
     public static void testAnAlbumThatCannotBeMadeAnswersNothing() throws IOException {
         Path file = Files.createTempFile("gp-java-album", ".txt");
         DesktopHost host = new DesktopHost(file.resolve("album"));
