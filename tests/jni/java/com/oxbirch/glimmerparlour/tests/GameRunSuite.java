@@ -21,7 +21,7 @@ public final class GameRunSuite {
             "dump map.json", "");
 
     static Path scratch(String name) throws IOException {
-        return Files.createTempDirectory("gp-java-" + name);
+        return Scratch.dir(name);
     }
 
     static int run(Path dir, String script, RecordingHost host) throws IOException {

@@ -32,7 +32,7 @@ public final class HostCallsSuite {
     }
 
     public static void testLinksGoToTheOpenerAsOneArgumentAndRefusedOnesNowhere() throws IOException {
-        DesktopHost host = new DesktopHost(Files.createTempDirectory("gp-java-host"));
+        DesktopHost host = new DesktopHost(Scratch.dir("host"));
         List<List<String>> launched = new ArrayList<>();
         host.setLauncher(launched::add);
         host.onApp("https://example.com/game?x=1&y=2");
@@ -44,7 +44,7 @@ public final class HostCallsSuite {
     }
 
     public static void testPicturesGetFreshNamesInTheAlbumAndGoToTheMailer() throws IOException {
-        Path album = Files.createTempDirectory("gp-java-album").resolve("nested");
+        Path album = Scratch.dir("album").resolve("nested");
         DesktopHost host = new DesktopHost(album);
         List<List<String>> launched = new ArrayList<>();
         host.setLauncher(launched::add);
@@ -65,7 +65,7 @@ public final class HostCallsSuite {
 
     public static void testThePicturesFolderComesFromTheUsersDirectoryList() throws IOException {
         if (System.getenv("XDG_CONFIG_HOME") != null) return; // the list is read from there instead
-        Path home = Files.createTempDirectory("gp-java-home");
+        Path home = Scratch.dir("home");
         Check.equal(null, DesktopHost.picturesFromUserDirs(home.toString()), "no list");
         Files.createDirectories(home.resolve(".config"));
         Object[][] rows = {
@@ -81,7 +81,7 @@ public final class HostCallsSuite {
     }
 
     public static void testAnAlbumThatCannotBeMadeAnswersNothing() throws IOException {
-        Path file = Files.createTempFile("gp-java-album", ".txt");
+        Path file = Files.createFile(Scratch.dir("file").resolve("album.txt"));
         DesktopHost host = new DesktopHost(file.resolve("album"));
         Check.equal(null, host.getSDPictures(), "no path under a file");
     }
@@ -101,7 +101,7 @@ public final class HostCallsSuite {
     }
 
     public static void testTheBannerReportsItsLoadAndClosesOnTheKey() throws Exception {
-        DesktopHost host = new DesktopHost(Files.createTempDirectory("gp-java-host"));
+        DesktopHost host = new DesktopHost(Scratch.dir("host"));
         Check.equal("50", host.getBannerHeight(), "height");
         host.closeBanner();
         Check.isTrue(!host.isBannerShowing(), "nothing to close");
