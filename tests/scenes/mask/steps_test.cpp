@@ -403,3 +403,19 @@ TEST_F(MaskStepsTest, TheOutgoingToolNeitherCatchesTheTouchNorStaysWhenTheNewOne
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MaskStepsTest, LeavingTheSceneMidShowerStopsTheRunningWater)
+{
+    finishCurrentStep();
+    ASSERT_EQ(tray->getCurrentStep(), MASK_STEP_SHOWER);
+    step(0.4f);
+    pickUp();
+    ASSERT_EQ(TeskSoundManager::getInstance()->getLoopEffects().size(), 1u);
+    TeskMainLayer::getInstance()->removeAllChildren();
+    frames(1);
+    EXPECT_TRUE(TeskSoundManager::getInstance()->getLoopEffects().empty());
+}
+
+} // namespace
