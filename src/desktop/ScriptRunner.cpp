@@ -20,6 +20,21 @@ constexpr double kTimeSlack = 1e-4;
 
 Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 
+// The point a fraction t of the way along a path of straight pieces, by length.
+Vec2 along(const std::vector<Vec2>& points, float t)
+{
+    float total = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        total += (points[i] - points[i - 1]).length();
+    float left = total * t;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const float piece = (points[i] - points[i - 1]).length();
+        if (left <= piece && piece > 0) return lerp(points[i - 1], points[i], left / piece);
+        left -= piece;
+    }
+    return points.back();
+}
+
 } // namespace
 
 ScriptRunner::ScriptRunner(std::string scriptName, std::vector<ScriptCommand> commands, Hooks hooks)
@@ -105,6 +120,13 @@ bool ScriptRunner::start(const ScriptCommand& cmd)
     case ScriptOp::Quit:
         status_ = Done;
         return false;
+    case ScriptOp::Sweep:
+        return startSweep(cmd.start, cmd);
+    case ScriptOp::SweepNode: {
+        Vec2 start;
+        if (!findCentre(cmd.path, start)) return false;
+        return startSweep(start, cmd);
+    }
     }
     return true;
 }
@@ -131,6 +153,16 @@ bool ScriptRunner::resume()
         director.input().touchUp(0, drag_.to);
         return true;
     }
+    case Pending::Sweep: {
+        const double elapsed = director.time() - sweep_.start;
+        if (elapsed + kTimeSlack < sweep_.seconds) {
+            director.input().touchMove(0, along(sweep_.points, static_cast<float>(elapsed / sweep_.seconds)));
+            return false;
+        }
+        director.input().touchMove(0, sweep_.points.back());
+        director.input().touchUp(0, sweep_.points.back());
+        return true;
+    }
     }
     return true;
 }
@@ -140,6 +172,23 @@ bool ScriptRunner::startDrag(Vec2 from, Vec2 to, float seconds)
     Director::get().input().touchDown(0, from);
     drag_ = {from, to, seconds, Director::get().time()};
     pending_ = Pending::Drag;
+    return false;
+}
+
+bool ScriptRunner::startSweep(Vec2 start, const ScriptCommand& cmd)
+{
+    // Down at the start, across to the rectangle's first corner, then row by row, turning at the ends.
+    std::vector<Vec2> points = {start};
+    for (int row = 0; row < cmd.rows; ++row) {
+        const float t = cmd.rows > 1 ? static_cast<float>(row) / static_cast<float>(cmd.rows - 1) : 0;
+        const float y = cmd.from.y + (cmd.to.y - cmd.from.y) * t;
+        const bool forward = row % 2 == 0;
+        points.push_back({forward ? cmd.from.x : cmd.to.x, y});
+        points.push_back({forward ? cmd.to.x : cmd.from.x, y});
+    }
+    Director::get().input().touchDown(0, start);
+    sweep_ = {std::move(points), cmd.seconds, Director::get().time()};
+    pending_ = Pending::Sweep;
     return false;
 }
 
