@@ -46,7 +46,7 @@ TEST_F(PolishRun, ThreeNailsPaintedInThePolishSceneShowOnTheHand)
     std::string script = readText(GP_SOURCE_DIR "/tools/scripts/polish.txt");
     ASSERT_FALSE(script.empty());
     for (size_t at = script.find(" polish/"); at != std::string::npos; at = script.find(" polish/", at))
-        script.replace(at, 8, " " + path("") + "/");
+        script.replace(at, 8, " " + path(""));
     Outcome o = runScript(script);
     ASSERT_EQ(o.status, 0) << o.output;
 
