@@ -1,3 +1,4 @@
+// In its own program: it opens a GL window, which the sanitizer build runs without the leak check.
 #include "scenes/makeup/PolishScene.h"
 
 #include "support/RenderFixture.h"
@@ -24,8 +25,7 @@ public:
     const char* typeName() const override { return "NextHand"; }
     void onRun() override
     {
-        Ref<Node> ui =
-            TeskReaderManager::getNodeFromStudio("makeup.csb", ALIGN_CENTER, SCALE_SMALL, 768, 1024);
+        Ref<Node> ui = TeskReaderManager::getNodeFromStudio("makeup.csb", ALIGN_CENTER, SCALE_BIG, 768, 1024);
         setUINode(ui.get());
         addChild(ui.get());
         onAddZhiJia();
@@ -137,6 +137,7 @@ TEST_F(PaintedPixels, AConfirmedNailShowsItsPolishOnTheHandWithNoBoxAroundIt)
 
     // A scene change: the polish scene goes, the picture stays in the store and shows on the next
     // hand at that hand's size.
+    const float firstScale = TeskScreenManager::getScreenNodeScaleX(nail);
     TeskMainLayer::getInstance()->removeAllChildren();
     ASSERT_EQ(nails()[2]->parent(), nullptr);
     Ref<NextHand> next = NextHand::create();
@@ -144,8 +145,7 @@ TEST_F(PaintedPixels, AConfirmedNailShowsItsPolishOnTheHandWithNoBoxAroundIt)
     frames(1);
     Node* nextPlace = next->getUINode()->childByName("zhijia")->childByName("zhijia3");
     ASSERT_EQ(nextPlace->children().size(), 1u);
-    ASSERT_NE(TeskScreenManager::getScreenNodeScaleX(nextPlace),
-              TeskScreenManager::getScreenNodeScaleX(nail));
+    ASSERT_NE(TeskScreenManager::getScreenNodeScaleX(nextPlace), firstScale);
     Ref<Image> later = screen();
     EXPECT_TRUE(near(at(*later, centreOf(nextPlace)), kPolish, 4))
         << describe(at(*later, centreOf(nextPlace)));
