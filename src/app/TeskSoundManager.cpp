@@ -33,13 +33,22 @@ void TeskSoundManager::destroyInstance()
 void TeskSoundManager::onPlaySound()
 {
     SoundOn = true;
-    audio().resumeMusic();
+    // A track asked for while sound was off was stopped, not held: start it, or nothing would play
+    // until the next arrival at home.
+    if (musicStopped_ && !musicFile_.empty()) {
+        musicStopped_ = false;
+        audio().playMusic(musicFile_, true);
+    } else {
+        audio().resumeMusic();
+    }
 }
 
 void TeskSoundManager::onStopSound()
 {
     SoundOn = false;
-    audio().stopAllEffects();
+    // Only the looping effects: a one-shot that just started (the switch's own click) plays out.
+    for (const LOOPEFFECT& loop : loopList_)
+        audio().stopEffect(static_cast<int>(loop.id));
     loopList_.clear();
     audio().pauseMusic();
 }
@@ -53,9 +62,10 @@ void TeskSoundManager::onPreloadEffect(const std::string& file) { audio().preloa
 
 void TeskSoundManager::onPlayBgSound(const std::string& file)
 {
+    musicFile_ = file;
     audio().playMusic(file, true);
-    // Stopped rather than paused, so switching sound on later does not bring this track back.
-    if (!SoundOn) audio().stopMusic();
+    musicStopped_ = !SoundOn;
+    if (musicStopped_) audio().stopMusic();
 }
 
 void TeskSoundManager::onPlayLoopEffect(const std::string& file)

@@ -36,7 +36,9 @@ void StepEndView::onRun()
         const float startY = -half;
         balloon->setPosition(x, startY);
         const float seconds = static_cast<float>(random::next() % 20 + 10) / 10.0f;
-        const Vec2 top{x, win.height + half + startY};
+        // The end is a half height past the top edge, so a balloon leaves the screen whole
+        // instead of vanishing with half of it and its string still in view.
+        const Vec2 top{x, win.height + half};
         std::vector<Ref<Action>> steps;
         if (i >= 4) steps.push_back(Delay::create(kSecondWaveDelay));
         steps.push_back(MoveTo::create(seconds, top));

@@ -89,10 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    [](TeskSoundManager* s) { s->onPlayBgSound("sound/bg.mp3"); },
                    {"playMusic sound/bg.mp3 loop", "stopMusic"}},
-        SwitchCase{"switch off",
-                   true,
-                   [](TeskSoundManager* s) { s->onStopSound(); },
-                   {"stopAllEffects", "pauseMusic"}},
+        SwitchCase{"switch off", true, [](TeskSoundManager* s) { s->onStopSound(); }, {"pauseMusic"}},
         SwitchCase{"switch on", false, [](TeskSoundManager* s) { s->onPlaySound(); }, {"resumeMusic"}}));
 
 TEST_F(SoundManagerTest, SameLoopTwiceStopsTheOlderFirst)
@@ -149,15 +146,34 @@ TEST_F(SoundManagerTest, LoopStartedWhileOffLeavesNothingToStop)
     EXPECT_TRUE(audio->entries().empty());
 }
 
-TEST_F(SoundManagerTest, MusicStartedWhileOffComesBackOnlyAtTheNextStart)
+TEST_F(SoundManagerTest, SwitchingOnPlaysTheTrackAskedForWhileOff)
 {
+    // Music off, then home entered (the track is started and stopped at once), then music on.
     sound->onStopSound();
     sound->onPlayBgSound("sound/bg.mp3");
     EXPECT_FALSE(audio->isMusicPlaying());
+    audio->clear();
     sound->onPlaySound();
-    EXPECT_FALSE(audio->isMusicPlaying());
-    sound->onPlayBgSound("sound/bg.mp3");
+    EXPECT_EQ(audio->entries(), Lines{"playMusic sound/bg.mp3 loop"});
     EXPECT_TRUE(audio->isMusicPlaying());
+    // Held music (switched off while playing) is resumed where it was, not restarted.
+    sound->onStopSound();
+    audio->clear();
+    sound->onPlaySound();
+    EXPECT_EQ(audio->entries(), Lines{"resumeMusic"});
+}
+
+TEST_F(SoundManagerTest, SwitchingOffStopsLoopsButNotTheClickJustStarted)
+{
+    sound->onPlayBgSound("sound/bg.mp3");
+    sound->onPlayLoopEffect("shower.mp3");
+    sound->onPlayLoopEffect("soap.mp3");
+    audio->clear();
+    sound->onPlayEffect("click_btn.mp3");
+    sound->onStopSound();
+    EXPECT_EQ(audio->entries(),
+              (Lines{"playEffect click_btn.mp3 id=3", "stopEffect 1", "stopEffect 2", "pauseMusic"}));
+    EXPECT_TRUE(sound->getLoopEffects().empty());
 }
 
 // What onRandomEffect should have played for the generator's next numbers, drawing them as it does.
