@@ -1,28 +1,32 @@
 #include "desktop/DesktopApp.h"
 
 #include "app/AppDelegate.h"
-#include "game/GameAssembly.h"
 #include "app/ServerAddress.h"
 #include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/input/Listener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Files.h"
 #include "engine/services/Settings.h"
+#include "game/GameAssembly.h"
 #include "host/DesktopHost.h"
 
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -35,8 +39,6 @@ constexpr float kLongestStep = 0.1f;
 
 std::atomic<bool> quitRequested{false};
 
-void onSignal(int) { quitRequested = true; }
-
 bool hasDisplay()
 {
     const char* x = std::getenv("DISPLAY");
@@ -44,22 +46,62 @@ bool hasDisplay()
     return (x && *x) || (wayland && *wayland);
 }
 
-bool readFile(const std::string& path, std::string& out)
+// Scripts are a few kilobytes; a longer "script" is a mistake (or /dev/zero).
+constexpr size_t kMaxScriptBytes = 16u << 20;
+
+// The script's text; false with `why` for a folder, an unreadable file or one over the limit.
+// Pipes and other special files are read too (a script may come from a shell's <(...)).
+bool readScript(const std::string& path, std::string& out, std::string& why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return !in.bad();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        why = "it is a folder";
+        return false;
+    }
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > kMaxScriptBytes) {
+            why = "it is larger than 16 MB";
+            ok = false;
+            break;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A second request to stop ends the process at once: the first one only asks the frame loop,
+// which cannot answer while a frame never ends.
+void onSignal(int signal)
+{
+    if (quitRequested.exchange(true)) _exit(128 + signal);
 }
 
 int currentSceneValue() { return TeskScreenManager::getInstance()->getCurrentScene(); }
 
 } // namespace
 
+void DesktopApp::requestQuit() { quitRequested = true; }
+
 int DesktopApp::run(int argc, char** argv)
 {
+    quitRequested = false; // an embedding process may run the game more than once
     program_ = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "glimmerparlour";
     CommandLineResult parsed =
         CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
@@ -76,8 +118,10 @@ int DesktopApp::run(int argc, char** argv)
     if (options_.logLevel) log::setLevel(*options_.logLevel);
     if (!loadScript()) return kUsage;
 
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    if (embedding_.catchSignals) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
 
     configureServices();
     if (!openWindow()) {
@@ -98,14 +142,15 @@ int DesktopApp::run(int argc, char** argv)
 bool DesktopApp::loadScript()
 {
     if (options_.script.empty()) return true;
-    std::string text;
-    if (!readFile(options_.script, text)) {
-        std::fprintf(stderr, "%s: cannot read the script %s\n", program_.c_str(), options_.script.c_str());
+    std::string text, why;
+    if (!readScript(options_.script, text, why)) {
+        std::fprintf(stderr, "%s: cannot read the script %s: %s\n", program_.c_str(),
+                     ScriptParser::shown(options_.script).c_str(), why.c_str());
         return false;
     }
     ParsedScript parsed = ScriptParser::parse(text);
     if (!parsed.ok()) {
-        std::fprintf(stderr, "%s:%d: %s\n", options_.script.c_str(), parsed.error->line,
+        std::fprintf(stderr, "%s:%d: %s\n", ScriptParser::shown(options_.script).c_str(), parsed.error->line,
                      parsed.error->message.c_str());
         return false;
     }
@@ -133,6 +178,10 @@ void DesktopApp::configureServices()
 
     if (!options_.promoUrl.empty()) ServerAddress::setPromoBase(options_.promoUrl);
 
+    if (embedding_.makeHost) {
+        HostBridge::set(embedding_.makeHost(options_));
+        return;
+    }
     auto host = std::make_unique<DesktopHost>();
     host_ = host.get();
     if (!options_.picturesDir.empty()) host_->setPicturesDir(options_.picturesDir);
@@ -191,6 +240,15 @@ bool DesktopApp::openWindow()
 
 void DesktopApp::bootGame()
 {
+    // Headless runs repeat exactly by default; a window plays differently each time.
+    uint32_t seed = random::kDefaultSeed;
+    if (options_.seed) {
+        seed = *options_.seed;
+    } else if (!headless_) {
+        seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    random::seed(seed);
+    log::info(kTag, "seed %u", seed);
     assembleGame();
     AppDelegate* app = AppDelegate::nativeEntry();
     app->applicationDidFinishLaunching();
@@ -204,6 +262,7 @@ void DesktopApp::runWindowed()
     while (!quitRequested) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         if (!pumpEvents()) break;
+        if (embedding_.beforeFrame) embedding_.beforeFrame();
         float dt = static_cast<float>(static_cast<double>(frameStart - last) / freq);
         last = frameStart;
         if (script_) {
@@ -221,6 +280,11 @@ void DesktopApp::runHeadless()
 {
     Director& director = Director::get();
     while (!quitRequested) {
+        if (embedding_.beforeFrame) embedding_.beforeFrame();
+        if (!director.isLoopRunning() && embedding_.waitWhileStopped) {
+            SDL_Delay(10);
+            continue;
+        }
         if (script_) {
             script_->beforeStep();
             if (script_->isFinished()) break;
@@ -300,7 +364,11 @@ void DesktopApp::onKey(const SDL_KeyboardEvent& key)
     if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK) {
         if (released) Director::get().input().keyUp(keys::kBack);
     } else if (sym == SDLK_b && !released) {
-        if (host_) host_->closeBanner();
+        if (host_) {
+            host_->closeBanner();
+        } else if (embedding_.closeBanner) {
+            embedding_.closeBanner();
+        }
     }
 }
 

@@ -25,9 +25,35 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+// Decimal only, as the format says: an optional sign, digits with an optional point, an
+// optional exponent. strtod alone would also take "0x10", "inf" and "nan".
+bool isDecimal(const std::string& w)
+{
+    size_t i = 0, n = w.size();
+    auto digits = [&] {
+        size_t start = i;
+        while (i < n && w[i] >= '0' && w[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    if (i < n && (w[i] == '+' || w[i] == '-')) ++i;
+    size_t whole = digits(), fraction = 0;
+    if (i < n && w[i] == '.') {
+        ++i;
+        fraction = digits();
+    }
+    if (whole + fraction == 0) return false;
+    if (i < n && (w[i] == 'e' || w[i] == 'E')) {
+        ++i;
+        if (i < n && (w[i] == '+' || w[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == n;
+}
+
 bool toNumber(const std::string& word, float& out)
 {
-    if (word.empty()) return false;
+    if (!isDecimal(word)) return false;
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(word.c_str(), &end);
@@ -79,7 +105,7 @@ std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& raw, int
 
     const Shape* shape = shapeOf(w[0]);
     if (!shape) {
-        error = "unknown command \"" + w[0] + "\"";
+        error = "unknown command \"" + ScriptParser::shown(w[0]) + "\"";
         return std::nullopt;
     }
     ScriptCommand cmd;
@@ -111,11 +137,11 @@ std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& raw, int
         }
         float v = 0;
         if (!toNumber(word, v)) {
-            error = "\"" + word + "\" is not a number";
+            error = "\"" + ScriptParser::shown(word) + "\" is not a number";
             return std::nullopt;
         }
         if (args[i] == 's' && v < 0) {
-            error = "a duration cannot be negative (\"" + word + "\")";
+            error = "a duration cannot be negative (\"" + ScriptParser::shown(word) + "\")";
             return std::nullopt;
         }
         numbers.push_back(v);
@@ -150,10 +176,28 @@ std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& raw, int
     return cmd;
 }
 
+std::string ScriptParser::shown(const std::string& text)
+{
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 ParsedScript ScriptParser::parse(const std::string& text)
 {
     ParsedScript out;
-    std::istringstream in(text);
+    bool bom = text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;

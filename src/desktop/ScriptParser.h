@@ -34,7 +34,10 @@ struct ParsedScript {
 // Turns script text into commands. Pure: no files, no engine state.
 class ScriptParser {
 public:
+    // A UTF-8 byte-order mark at the very start is skipped.
     static ParsedScript parse(const std::string& text);
+    // `text` with NUL, other control bytes and DEL written as \xNN, fit to show in a message.
+    static std::string shown(const std::string& text);
     // One line without its newline. Returns nullopt for blank and comment lines; sets `error` for a
     // bad one.
     static std::optional<ScriptCommand> parseLine(const std::string& line, int number, std::string& error);

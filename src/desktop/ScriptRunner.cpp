@@ -166,6 +166,7 @@ void ScriptRunner::fail(Status status, const char* fmt, ...)
     va_start(args, fmt);
     std::vsnprintf(buf, sizeof buf, fmt, args);
     va_end(args);
-    engine::log::error("Script", "%s:%d: %s", name_.c_str(), line_, buf);
+    engine::log::error("Script", "%s:%d: %s", ScriptParser::shown(name_).c_str(), line_,
+                       ScriptParser::shown(buf).c_str());
     status_ = status;
 }

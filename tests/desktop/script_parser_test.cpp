@@ -77,6 +77,14 @@ const BadLine kBad[] = {
     {"wait inf", "is not a number"},
     {"tap 1e40 2", "is not a number"},
     {"tap 12px 3", "\"12px\" is not a number"},
+    {"tap 0x10 2", "\"0x10\" is not a number"},
+    {"wait 0x1p3", "is not a number"},
+    {"wait infinity", "is not a number"},
+    {"wait .", "is not a number"},
+    {"wait 1e", "is not a number"},
+    {"wait +-1", "is not a number"},
+    {"tap 1 2\x01", "\"2\\x01\" is not a number"},
+    {"ju\x7fmp", "unknown command \"ju\\x7fmp\""},
     {"drag 1 2 3 4", "wrong number of arguments"},
     {"drag 1 2 3 4 -0.5", "cannot be negative"},
     {"dragnode a b", "wrong number of arguments"},
@@ -115,6 +123,25 @@ TEST(ScriptParser, FirstBadLineStopsTheScript)
     EXPECT_EQ(s.error->line, 3);
     EXPECT_NE(s.error->message.find("fly"), std::string::npos);
     EXPECT_TRUE(s.commands.empty());
+}
+
+TEST(ScriptParser, AByteOrderMarkAtTheStartIsSkippedAndNowhereElse)
+{
+    ParsedScript s = ScriptParser::parse("\xEF\xBB\xBFwait 1\ntap 2 3\n");
+    ASSERT_TRUE(s.ok()) << s.error->message;
+    EXPECT_EQ(s.commands.size(), 2u);
+    ParsedScript late = ScriptParser::parse("wait 1\n\xEF\xBB\xBFtap 2 3\n");
+    ASSERT_FALSE(late.ok());
+    EXPECT_EQ(late.error->line, 2);
+}
+
+TEST(ScriptParser, NulAndControlBytesAreShownEscaped)
+{
+    ParsedScript s = ScriptParser::parse(std::string("wait 1\ntap 1\0 2\n", 17));
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error->message, "\"1\\x00\" is not a number");
+    EXPECT_EQ(ScriptParser::shown("a\x1b[2Jb\x7f\n"), "a\\x1b[2Jb\\x7f\\x0a");
+    EXPECT_EQ(ScriptParser::shown("plain éé"), "plain éé");
 }
 
 TEST(ScriptParser, LastLineWithoutNewlineCounts)

@@ -1,12 +1,12 @@
 #include "engine/layout/LayoutReader.h"
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/services/Files.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <map>
 #include <optional>
@@ -18,12 +18,17 @@ namespace {
 using Value = rapidjson::Value;
 
 constexpr const char* kTag = "Layout";
+// Nodes nest at most this deep; a deeper file is refused whole (real layouts use a handful).
+constexpr int kMaxNodeDepth = 64;
+
+uint64_t failedReads = 0;
 
 // Reading context: the file for log lines and the nodes that carry an "id".
 struct Context {
     std::string file;
     std::map<std::string, Ref<Node>> ids;
     bool warnedVersion = false;
+    bool tooDeep = false;
 };
 
 void wrongType(const Context& c, const std::string& path, const char* member, const char* expected)
@@ -134,8 +139,12 @@ Ref<Node> makeNode(Context& c, const Value& v, const std::string& path, const st
     return Node::create();
 }
 
-Ref<Node> readNode(Context& c, const Value& v, const std::string& parentPath)
+Ref<Node> readNode(Context& c, const Value& v, const std::string& parentPath, int depth)
 {
+    if (depth > kMaxNodeDepth) {
+        c.tooDeep = true;
+        return nullptr;
+    }
     if (!v.IsObject()) {
         log::warn(kTag, "%s: a child of \"%s\" is not an object; skipped", c.file.c_str(),
                   parentPath.c_str());
@@ -171,7 +180,8 @@ Ref<Node> readNode(Context& c, const Value& v, const std::string& parentPath)
             wrongType(c, path, "children", "an array");
         } else {
             for (auto& child : kids->value.GetArray()) {
-                Ref<Node> n = readNode(c, child, path);
+                Ref<Node> n = readNode(c, child, path, depth + 1);
+                if (c.tooDeep) return nullptr;
                 if (n) node->addChild(n.get(), n->localZOrder());
             }
         }
@@ -199,8 +209,15 @@ std::optional<Timeline::Key> readKey(const Context& c, const Value& k, const std
         log::warn(kTag, "%s: a key of track %s has no frame; skipped", c.file.c_str(), where.c_str());
         return std::nullopt;
     }
+    // Frames become whole numbers of frames later; beyond int's range that conversion is undefined.
+    double frame = k["frame"].GetDouble();
+    if (!(frame > -2147483520.0 && frame < 2147483520.0)) {
+        log::warn(kTag, "%s: a key of track %s is at frame %g, out of range; skipped", c.file.c_str(),
+                  where.c_str(), frame);
+        return std::nullopt;
+    }
     Timeline::Key key;
-    key.frame = k["frame"].GetFloat();
+    key.frame = static_cast<float>(frame);
     key.position = readPair(c, k, "position", where);
     key.scale = readPair(c, k, "scale", where);
     key.rotation = readNumber(c, k, "rotation", where);
@@ -269,10 +286,13 @@ Ref<Timeline> readTimeline(Context& c, const Value& t, Node* root)
 LayoutReader::Layout failed(const std::string& file, const std::string& why)
 {
     log::error(kTag, "%s: %s", file.c_str(), why.c_str());
+    ++failedReads;
     return {Node::create(), nullptr, false};
 }
 
 } // namespace
+
+uint64_t LayoutReader::failures() { return failedReads; }
 
 LayoutReader::Layout LayoutReader::read(const std::string& file)
 {
@@ -286,11 +306,8 @@ LayoutReader::Layout LayoutReader::read(const std::string& file)
 LayoutReader::Layout LayoutReader::parse(const std::string& json, const std::string& file)
 {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError()) {
-        return failed(file, std::string("not valid JSON at offset ") + std::to_string(doc.GetErrorOffset()) +
-                                ": " + rapidjson::GetParseError_En(doc.GetParseError()));
-    }
+    std::string why;
+    if (!engine::json::parse(doc, json, &why)) return failed(file, why);
     if (!doc.IsObject()) return failed(file, "the document is not a JSON object");
     if (!doc.HasMember("root") || !doc["root"].IsObject()) return failed(file, "no \"root\" node object");
     Context c{file, {}};
@@ -299,7 +316,9 @@ LayoutReader::Layout LayoutReader::parse(const std::string& json, const std::str
                   doc["version"].GetInt());
     }
     Layout layout;
-    layout.root = readNode(c, doc["root"], "");
+    layout.root = readNode(c, doc["root"], "", 1);
+    if (c.tooDeep)
+        return failed(file, "nodes are nested more than " + std::to_string(kMaxNodeDepth) + " levels deep");
     layout.ok = true;
     if (doc.HasMember("timeline")) layout.timeline = readTimeline(c, doc["timeline"], layout.root.get());
     return layout;

@@ -13,10 +13,15 @@ namespace engine {
 class Image : public Object {
 public:
     static constexpr int kMaxSide = 8192; // larger pictures are refused (decompression bombs)
+    // Picture files: the header is checked against these before anything is decoded.
+    static constexpr int kMaxFileSide = 4096;
+    static constexpr int64_t kMaxFilePixels = 16 << 20;
+    static constexpr size_t kMaxFileBytes = 64u << 20;
 
     // A transparent picture of the given size; null for a size outside 1..kMaxSide.
     static Ref<Image> create(int width, int height);
-    // Decodes PNG, JPEG or anything SDL_image reads. Null, with a log line, on failure.
+    // Decodes a PNG or JPEG file, told apart by content, never by name. Null, with a log line, for
+    // any other format, a broken file, or a header that claims more than the limits above.
     static Ref<Image> load(const std::string& path);
     static Ref<Image> decode(const uint8_t* data, size_t size);
     // Writes PNG (with alpha) or JPEG, chosen by the path's extension; false with a log line on failure.
@@ -34,6 +39,8 @@ public:
     bool init(int width, int height);
 
 private:
+    static Ref<Image> decodeChecked(const uint8_t* data, size_t size, const std::string& what);
+
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t revision_ = 0;

@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/Files.h"
@@ -26,7 +27,7 @@ public:
         auto it = object_.FindMember(name);
         if (it == object_.MemberEnd()) return;
         if (!it->value.IsNumber()) return wrong(name, "a number");
-        out = static_cast<float>(it->value.GetDouble());
+        out = toFloat(it->value.GetDouble());
     }
     void integer(const char* name, int& out)
     {
@@ -34,6 +35,8 @@ public:
         number(name, v);
         out = static_cast<int>(std::clamp(v, -1.0f, 1e9f));
     }
+    // Beyond float's range the conversion is undefined; the limits below cut such values anyway.
+    static float toFloat(double v) { return static_cast<float>(std::clamp(v, -1e30, 1e30)); }
     void flag(const char* name, bool& out)
     {
         auto it = object_.FindMember(name);
@@ -58,7 +61,7 @@ public:
             good = v[i].IsNumber();
         if (!good) return wrong(name, count == 2 ? "an array of 2 numbers" : "an array of 4 numbers");
         for (rapidjson::SizeType i = 0; i < count; ++i)
-            out[i] = static_cast<float>(v[i].GetDouble());
+            out[i] = toFloat(v[i].GetDouble());
     }
     void point(const char* name, Vec2& out)
     {
@@ -80,13 +83,65 @@ private:
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+// Keeps `v` within [low, high]; says so once per member when a file asked for more.
+void limit(float& v, float low, float high, const char* name, const std::string& file)
+{
+    float kept = std::clamp(v, low, high);
+    if (kept == v) return;
+    if (!file.empty())
+        log::warn("ParticleSystem", "%s: \"%s\" %g is out of range; using %g", file.c_str(), name,
+                  static_cast<double>(v), static_cast<double>(kept));
+    v = kept;
+}
+
 } // namespace
+
+void limitParticleConfig(ParticleConfig& c, const std::string& file)
+{
+    using L = ParticleConfig;
+    if (c.maxParticles > L::kParticleLimit) {
+        if (!file.empty())
+            log::warn("ParticleSystem", "%s: %d particles is too many; keeping %d", file.c_str(),
+                      c.maxParticles, L::kParticleLimit);
+        c.maxParticles = L::kParticleLimit;
+    }
+    c.maxParticles = std::max(0, c.maxParticles);
+    // Negative rates are documented as none at all, so only the top is reported.
+    c.emissionRate = std::max(0.0f, c.emissionRate);
+    limit(c.emissionRate, 0, L::kRateLimit, "emissionRate", file);
+    limit(c.duration, -1, L::kSecondsLimit, "duration", file);
+    limit(c.life, -L::kSecondsLimit, L::kSecondsLimit, "life", file);
+    limit(c.lifeVariance, -L::kSecondsLimit, L::kSecondsLimit, "lifeVariance", file);
+    limit(c.speed, -L::kSpeedLimit, L::kSpeedLimit, "speed", file);
+    limit(c.speedVariance, -L::kSpeedLimit, L::kSpeedLimit, "speedVariance", file);
+    limit(c.angle, -L::kDegreesLimit, L::kDegreesLimit, "angle", file);
+    limit(c.angleVariance, -L::kDegreesLimit, L::kDegreesLimit, "angleVariance", file);
+    limit(c.gravity.x, -L::kSpeedLimit, L::kSpeedLimit, "gravity", file);
+    limit(c.gravity.y, -L::kSpeedLimit, L::kSpeedLimit, "gravity", file);
+    limit(c.positionVariance.x, -L::kDistanceLimit, L::kDistanceLimit, "positionVariance", file);
+    limit(c.positionVariance.y, -L::kDistanceLimit, L::kDistanceLimit, "positionVariance", file);
+    limit(c.startSize, -L::kDistanceLimit, L::kDistanceLimit, "startSize", file);
+    limit(c.startSizeVariance, -L::kDistanceLimit, L::kDistanceLimit, "startSizeVariance", file);
+    limit(c.endSize, -L::kDistanceLimit, L::kDistanceLimit, "endSize", file);
+    limit(c.startSpin, -L::kDegreesLimit, L::kDegreesLimit, "startSpin", file);
+    limit(c.endSpin, -L::kDegreesLimit, L::kDegreesLimit, "endSpin", file);
+    // Colours are clamped to 0..1 where they are used; this only keeps the sums finite.
+    for (int i = 0; i < 4; ++i) {
+        limit(c.startColor[i], -L::kColorLimit, L::kColorLimit, "startColor", file);
+        limit(c.startColorVariance[i], -L::kColorLimit, L::kColorLimit, "startColorVariance", file);
+        limit(c.endColor[i], -L::kColorLimit, L::kColorLimit, "endColor", file);
+    }
+}
 
 bool parseParticleConfig(const std::string& json, const std::string& fileName, ParticleConfig& out)
 {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    std::string why;
+    if (!engine::json::parse(doc, json, &why)) {
+        log::error("ParticleSystem", "%s is not a JSON object: %s", fileName.c_str(), why.c_str());
+        return false;
+    }
+    if (!doc.IsObject()) {
         log::error("ParticleSystem", "%s is not a JSON object", fileName.c_str());
         return false;
     }
@@ -119,13 +174,7 @@ bool parseParticleConfig(const std::string& json, const std::string& fileName, P
         log::error("ParticleSystem", "%s: \"texture\" is missing", fileName.c_str());
         return false;
     }
-    if (c.maxParticles > ParticleConfig::kParticleLimit) {
-        log::warn("ParticleSystem", "%s: %d particles is too many; keeping %d", fileName.c_str(),
-                  c.maxParticles, ParticleConfig::kParticleLimit);
-        c.maxParticles = ParticleConfig::kParticleLimit;
-    }
-    c.maxParticles = std::max(0, c.maxParticles);
-    c.emissionRate = std::max(0.0f, c.emissionRate);
+    limitParticleConfig(c, fileName);
     out = c;
     return true;
 }
@@ -151,6 +200,7 @@ bool ParticleSystem::init(const std::string& file)
 bool ParticleSystem::init(const ParticleConfig& config)
 {
     config_ = config;
+    limitParticleConfig(config_, "");
     texture_ = TextureCache::get().load(config_.texture);
     if (!texture_) {
         log::error("ParticleSystem", "no picture \"%s\" for the particles", config_.texture.c_str());
@@ -211,7 +261,9 @@ void ParticleSystem::update(float dt)
     if (dt < 0) return;
     if (active_) {
         elapsed_ += dt;
-        emitDebt_ += static_cast<double>(dt) * config_.emissionRate;
+        // Owing more than a full cloud would only be dropped at the cap; a bound keeps the loop short.
+        emitDebt_ = std::min(emitDebt_ + static_cast<double>(dt) * config_.emissionRate,
+                             static_cast<double>(config_.maxParticles));
         // A tiny allowance keeps 1/60 s x 60 per second from falling just short of one particle.
         while (emitDebt_ >= 1.0 - 1e-6) {
             emitDebt_ -= 1.0;

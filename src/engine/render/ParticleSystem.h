@@ -32,7 +32,18 @@ struct ParticleConfig {
 
     // Largest particle count a file may ask for; more would only exhaust memory.
     static constexpr int kParticleLimit = 10000;
+    // The other numbers are kept within these bounds (far beyond anything visible), so that
+    // no sum overflows and no loop runs away.
+    static constexpr float kRateLimit = 100000;     // particles per second
+    static constexpr float kSecondsLimit = 3600;    // duration, life
+    static constexpr float kSpeedLimit = 100000;    // pixels per second (and per second squared)
+    static constexpr float kDistanceLimit = 100000; // pixels: sizes, position spread
+    static constexpr float kDegreesLimit = 36000;   // angles and spins
+    static constexpr float kColorLimit = 16;        // colour channels before their 0..1 clamp
 };
+
+// Brings every number of `config` within the limits above; with a file name, logs each change.
+void limitParticleConfig(ParticleConfig& config, const std::string& file);
 
 // Reads a particle file's JSON. False, with a log line naming the file and the member, when the
 // text is not a JSON object, "texture" is missing, or a member has the wrong type.

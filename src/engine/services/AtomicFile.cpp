@@ -58,13 +58,35 @@ void syncFolderOf(const std::string& path)
 
 } // namespace
 
-bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error)
+std::string followLinks(const std::string& path)
 {
+    // Each relative link is read from the folder that holds it; 40 hops is the kernel's own limit.
+    fs::path p(path);
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) return p.string();
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p.string();
+}
+
+bool writeFileAtomically(const std::string& linkOrPath, const void* data, size_t size, std::string* error)
+{
+    // Renaming over a link would replace the link; the file it names is the one to replace.
+    std::string path = followLinks(linkOrPath);
     std::string temp = temporaryName(path);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    struct stat old {};
+    bool hadFile = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, hadFile ? 0600 : 0644);
     if (fd < 0) return fail(error, "cannot create " + temp);
-    bool ok = writeAll(fd, static_cast<const char*>(data), size);
-    if (!ok) fail(error, "cannot write " + temp);
+    bool ok = true;
+    // The new file keeps the old one's permission bits (a player may have made it private);
+    // fchmod, since the umask trims the bits given to open.
+    if (hadFile && ::fchmod(fd, old.st_mode & 07777) != 0)
+        ok = fail(error, "cannot set the permissions of " + temp);
+    if (ok && !writeAll(fd, static_cast<const char*>(data), size)) ok = fail(error, "cannot write " + temp);
     if (ok && ::fsync(fd) != 0) ok = fail(error, "cannot flush " + temp);
     if (::close(fd) != 0 && ok) ok = fail(error, "cannot close " + temp);
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = fail(error, "cannot rename over " + path);
@@ -76,9 +98,9 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
     return true;
 }
 
-void removeStaleTemporaries(const std::string& path)
+void removeStaleTemporaries(const std::string& linkOrPath)
 {
-    fs::path target(path);
+    fs::path target(followLinks(linkOrPath));
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string prefix = target.filename().string() + kTempMarker;
     std::error_code ec;

@@ -49,13 +49,20 @@ void Files::useDefaultAssetRoot(const std::string& fallback)
     std::string dir = executableDir();
     fs::path beside = fs::path(dir) / "assets";
     if (!dir.empty() && fs::is_directory(beside, ec)) {
-        root_ = beside.string();
+        setAssetRoot(beside.string());
     } else {
-        root_ = fallback;
+        setAssetRoot(fallback);
     }
 }
 
-void Files::setAssetRoot(std::string path) { root_ = std::move(path); }
+void Files::setAssetRoot(std::string path)
+{
+    // Made absolute once, here: a resolved name is then a full path that resolves to itself, so
+    // code that looks a resolved name up again does not find "root/root/name".
+    std::error_code ec;
+    fs::path absolute = path.empty() ? fs::path() : fs::absolute(path, ec);
+    root_ = ec || absolute.empty() ? std::move(path) : absolute.lexically_normal().string();
+}
 
 void Files::addSearchPath(const std::string& name)
 {

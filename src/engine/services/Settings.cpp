@@ -1,11 +1,13 @@
 #include "engine/services/Settings.h"
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/services/AtomicFile.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -24,15 +26,20 @@ namespace {
 
 const char* const kFileName = "settings.json";
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult { Ok, Missing, Failed, TooLarge };
 
-ReadResult readWhole(const std::string& path, std::string& out)
+// Reads at most `limit` bytes; a longer file (or one that keeps growing) is TooLarge.
+ReadResult readWhole(const std::string& path, std::string& out, size_t limit)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     // ENOTDIR: a plain file stands where a folder on the way should be; that folder is missing too.
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
     char buf[8192];
     for (;;) {
+        if (out.size() > limit) {
+            ::close(fd);
+            return ReadResult::TooLarge;
+        }
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -106,11 +113,15 @@ void Settings::load() const
     std::string path = filePath();
     removeStaleTemporaries(path);
     std::string text;
-    switch (readWhole(path, text)) {
+    switch (readWhole(path, text, kMaxFileSize)) {
     case ReadResult::Missing:
         return;
     case ReadResult::Failed:
         log::warn("Settings", "cannot read %s (%s); using defaults", path.c_str(), std::strerror(errno));
+        keepAside();
+        return;
+    case ReadResult::TooLarge:
+        log::warn("Settings", "%s is larger than %zu bytes; using defaults", path.c_str(), kMaxFileSize);
         keepAside();
         return;
     case ReadResult::Ok:
@@ -126,8 +137,12 @@ void Settings::load() const
 bool Settings::parse(const std::string& text) const
 {
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    std::string why;
+    if (!json::parse(doc, text, &why, kMaxDepth)) {
+        log::warn("Settings", "%s", why.c_str());
+        return false;
+    }
+    if (!doc.IsObject()) return false;
     for (auto& m : doc.GetObject()) {
         std::string key(m.name.GetString(), m.name.GetStringLength());
         const auto& v = m.value;
@@ -138,7 +153,10 @@ bool Settings::parse(const std::string& text) const
         } else if (v.IsString()) {
             values_[key] = std::string(v.GetString(), v.GetStringLength());
         } else {
-            log::warn("Settings", "key \"%s\" has a value of an unknown kind; ignored", key.c_str());
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            v.Accept(writer);
+            values_[key] = Verbatim{std::string(buffer.GetString(), buffer.GetSize())};
         }
     }
     return true;
@@ -180,6 +198,8 @@ bool Settings::save() const
         if (const int* i = std::get_if<int>(&value)) writer.Int(*i);
         if (const std::string* s = std::get_if<std::string>(&value))
             writer.String(s->data(), static_cast<rapidjson::SizeType>(s->size()));
+        if (const Verbatim* raw = std::get_if<Verbatim>(&value))
+            writer.RawValue(raw->json.data(), raw->json.size(), rapidjson::kObjectType);
     }
     writer.EndObject();
     std::string error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <variant>
@@ -8,12 +9,18 @@ namespace engine {
 
 // The key-value settings store: bools, ints and strings kept in "settings.json" in the data folder.
 // The file is read on first use and rewritten atomically on every change, so a crash at any moment
-// leaves either the old or the new file. A file that cannot be read or parsed is set aside as
-// "settings.json.bad-<n>" (never deleted) and the store starts from the defaults.
+// leaves either the old or the new file. A file that cannot be read or parsed, is nested too
+// deeply or is larger than kMaxFileSize is set aside as "settings.json.bad-<n>" (never deleted)
+// and the store starts from the defaults. Members of other kinds (large or fractional numbers,
+// null, arrays, objects: written by a later version or by hand) are kept verbatim through saves.
+// A settings file that is a symbolic link stays one: saves replace the file it points to.
 // Main thread only.
 class Settings {
 public:
     static Settings& get();
+
+    static constexpr size_t kMaxFileSize = 1 << 20;
+    static constexpr int kMaxDepth = 64;
 
     // The default data folder: $XDG_CONFIG_HOME/glimmerparlour, else ~/.config/glimmerparlour.
     Settings();
@@ -39,7 +46,12 @@ public:
     void reload();
 
 private:
-    using Value = std::variant<bool, int, std::string>;
+    // A member this store does not read, as its JSON text.
+    struct Verbatim {
+        std::string json;
+        bool operator==(const Verbatim&) const = default;
+    };
+    using Value = std::variant<bool, int, std::string, Verbatim>;
 
     template <typename T> T read(const std::string& key, const T& fallback) const;
     bool write(const std::string& key, Value value);

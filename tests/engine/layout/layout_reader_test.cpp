@@ -129,6 +129,69 @@ TEST_F(LayoutReaderTest, MalformedFilesGiveEmptyNodeAndOneClearLine)
     }
 }
 
+// A layout whose root has `levels` nodes nested below it, one per level.
+std::string nested(int levels)
+{
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += R"({"name": "n", "children": [)";
+        close += "]}";
+    }
+    return R"({"root": {"name": "root", "children": [)" + open + close + "]}}";
+}
+
+TEST_F(LayoutReaderTest, NestingIsBoundedAndADeeperFileBuildsNothing)
+{
+    struct Case {
+        const char* name;
+        std::string json;
+        bool ok;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"63 levels below the root", nested(63), true, ""},
+        {"64 levels below the root", nested(64), false, "nested more than 64 levels"},
+        {"50,000 levels", nested(50000), false, "nested"},
+        {"200,000 brackets",
+         R"({"root": {"notes": )" + std::string(200000, '[') + std::string(200000, ']') + "}}", false,
+         "nested"},
+        {"deep timeline", R"({"root": {}, "timeline": )" + std::string(100000, '{'), false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture logs;
+        LayoutReader::Layout layout = LayoutReader::parse(c.json, "deep.csb");
+        ASSERT_TRUE(layout.root);
+        EXPECT_EQ(layout.ok, c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(logs.has(c.logged)) << (logs.lines.empty() ? "no log line" : logs.lines.back());
+            EXPECT_EQ(layout.root->children().size(), 0u);
+            EXPECT_TRUE(logs.has("deep.csb"));
+        }
+    }
+}
+
+TEST_F(LayoutReaderTest, KeyFramesBeyondAWholeNumberOfFramesAreRefused)
+{
+    for (const char* frame : {"2147483648", "1e300", "-3e9", "4294967296"}) {
+        SCOPED_TRACE(frame);
+        LogCapture logs;
+        LayoutReader::Layout layout = LayoutReader::parse(
+            std::string(R"({"root": {"name": "r", "children": [{"name": "a"}]}, "timeline": {"tracks": [
+                {"target": "a", "keys": [{"frame": 0, "rotation": 0}, {"frame": )") +
+                frame + R"(, "rotation": 90}]}]}})",
+            "frames.csb");
+        ASSERT_TRUE(layout.timeline);
+        EXPECT_EQ(layout.timeline->durationFrames(), 0);
+        EXPECT_TRUE(logs.has("out of range")) << (logs.lines.empty() ? "no log line" : logs.lines.back());
+    }
+    LayoutReader::Layout fine = LayoutReader::parse(
+        R"({"root": {}, "timeline": {"tracks": [{"target": "", "keys": [{"frame": 2147483000}]}]}})",
+        "f.csb");
+    ASSERT_TRUE(fine.timeline);
+    EXPECT_GT(fine.timeline->durationFrames(), 2147000000);
+}
+
 class TimelineTest : public LayoutReaderTest {
 protected:
     LayoutReader::Layout load()

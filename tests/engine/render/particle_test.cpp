@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "support/RenderFixture.h"
 
+#include <cmath>
 #include <fstream>
 
 using namespace engine;
@@ -15,6 +16,9 @@ struct ParseCase {
     bool ok;
     const char* logFragment; // expected in the log when refused
 };
+
+// The CTest name carries the printed case: its label, never the bytes of the record.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class RenderParticleParse : public gptest::RenderFixture, public ::testing::WithParamInterface<ParseCase> {};
 
@@ -45,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"texture as number", R"({"texture": 5})", false, "\"texture\" must be a string"},
         ParseCase{"not json", "{texture: star}", false, "not a JSON object"},
         ParseCase{"array", "[1, 2]", false, "not a JSON object"},
-        ParseCase{"empty", "", false, "not a JSON object"}),
+        ParseCase{"empty", "", false, "not a JSON object"},
+        ParseCase{"deep", std::string(200000, '['), false, "not a JSON object"},
+        ParseCase{"deep member",
+                  R"({"texture": "s.png", "notes": )" + std::string(300, '[') + std::string(300, ']') + "}",
+                  false, "nested"}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n) {
@@ -109,6 +117,72 @@ TEST_F(RenderParticles, EmitsAtItsRateUpToTheCap)
     Director::get().advance(60);
     EXPECT_EQ(p->particleCount(), 100u);
     EXPECT_TRUE(p->isActive());
+}
+
+TEST_F(RenderParticles, AbsurdNumbersAreClampedAndEveryFrameEnds)
+{
+    struct Case {
+        const char* member;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"emissionRate", "1e30"},
+        {"emissionRate", "1e308"},
+        {"emissionRate", "-1e30"},
+        {"maxParticles", "1e30"},
+        {"maxParticles", "-5"},
+        {"life", "1e30"},
+        {"life", "-1e30"},
+        {"lifeVariance", "1e38"},
+        {"speed", "1e300"},
+        {"speedVariance", "-1e300"},
+        {"startSize", "1e39"},
+        {"startSizeVariance", "1e30"},
+        {"endSize", "-1e30"},
+        {"duration", "1e30"},
+        {"duration", "-1e30"},
+        {"angle", "1e30"},
+        {"startSpin", "-1e30"},
+        {"endSpin", "1e30"},
+        {"gravity", "[1e30, -1e30]"},
+        {"positionVariance", "[1e300, 1e300]"},
+        {"startColor", "[1e30, -1e30, 1e30, 1e30]"},
+        {"endColor", "[1e300, 1, 1, 1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.value);
+        ParticleConfig parsed;
+        std::string json = std::string(R"({"texture": ")") + star_ +
+                           R"(", "emissionRate": 1e30, "duration": -1, ")" + c.member + R"(": )" + c.value +
+                           "}";
+        ASSERT_TRUE(parseParticleConfig(json, "absurd.plist", parsed));
+        EXPECT_LE(parsed.emissionRate, ParticleConfig::kRateLimit);
+        EXPECT_LE(parsed.maxParticles, ParticleConfig::kParticleLimit);
+        EXPECT_LE(std::fabs(parsed.speed), ParticleConfig::kSpeedLimit);
+        EXPECT_LE(std::fabs(parsed.life), ParticleConfig::kSecondsLimit);
+        Ref<ParticleSystem> p = ParticleSystem::create(parsed);
+        ASSERT_TRUE(p);
+        scene_->addChild(p);
+        Director::get().advance(3); // returns: the emission debt stays bounded
+        EXPECT_LE(p->particleCount(), static_cast<size_t>(ParticleConfig::kParticleLimit));
+        p->update(1e30f);
+        p->update(3.4e38f);
+        EXPECT_LE(p->particleCount(), static_cast<size_t>(ParticleConfig::kParticleLimit));
+        p->removeFromParent();
+    }
+    // A system made in code is held to the same limits.
+    ParticleConfig wild = config();
+    wild.emissionRate = 1e30f;
+    wild.maxParticles = 1 << 30;
+    wild.duration = -1;
+    wild.life = 100;
+    Ref<ParticleSystem> p = ParticleSystem::create(wild);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->config().maxParticles, ParticleConfig::kParticleLimit);
+    p->update(1.0f / 60);
+    EXPECT_NEAR(static_cast<double>(p->particleCount()), ParticleConfig::kRateLimit / 60, 1.0);
+    p->update(1.0f);
+    EXPECT_EQ(p->particleCount(), static_cast<size_t>(ParticleConfig::kParticleLimit));
 }
 
 TEST_F(RenderParticles, StopsAfterItsDurationAndRemovesItself)

@@ -99,7 +99,16 @@ struct BadFile {
     const char* content; // null: a folder stands where the file should be
 };
 
+// Nested past any stack: the reader must neither recurse through it nor keep it.
+const std::string kDeepFile(200000, '[');
+const std::string kDeepMember = "{\"k\": " + std::string(64, '[') + std::string(64, ']') + "}";
+// A valid file, just over the size limit.
+const std::string kHugeFile = "{\"yinsi_agree\": true" + std::string(Settings::kMaxFileSize, ' ') + "}";
+
 const BadFile kBadFiles[] = {
+    {"deep", kDeepFile.c_str()},
+    {"deep member", kDeepMember.c_str()},
+    {"huge", kHugeFile.c_str()},
     {"garbage", "\x01\x02 not json at all"},
     {"empty", ""},
     {"array", "[true, 1]"},
@@ -136,6 +145,9 @@ TEST_P(SettingsRecovery, GivesDefaultsAndKeepsTheBadFileAside)
     EXPECT_TRUE(Settings(tmp.path()).getBool("yinsi_agree"));
 }
 
+// The CTest name carries the printed case: its label, never the bytes of the record.
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.label; }
+
 INSTANTIATE_TEST_SUITE_P(Table, SettingsRecovery, ::testing::ValuesIn(kBadFiles), [](const auto& info) {
     std::string name = info.param.label;
     for (char& ch : name) {
@@ -155,16 +167,59 @@ TEST(Settings, ASecondBadFileDoesNotReplaceTheFirst)
     EXPECT_EQ(readText(tmp / "settings.json.bad-2"), "second");
 }
 
-TEST(Settings, UnknownKindsOfValueAreSkippedNotTreatedAsCorruption)
+TEST(Settings, UnknownKindsOfValueAreKeptVerbatimThroughASave)
 {
     TempDir tmp;
-    tmp.write("settings.json", R"({"ratio": 1.5, "list": [1], "yinsi_agree": true, "big": 9999999999})");
-    LogCapture logs;
+    const char* others =
+        R"({"ratio": 1.5, "list": [1, {"a": null, "b": [true]}], "big": 9999999999, "none": null,)"
+        R"( "nested": {"x": {"y": "z"}}, "yinsi_agree": true})";
+    tmp.write("settings.json", others);
     Settings s(tmp.path());
     EXPECT_TRUE(s.getBool("yinsi_agree"));
     EXPECT_EQ(s.getInt("ratio", 4), 4);
-    EXPECT_EQ(logs.count("Settings"), 3u);
+    EXPECT_TRUE(s.has("list"));
     EXPECT_FALSE(fs::exists(tmp / "settings.json.bad-1"));
+
+    ASSERT_TRUE(s.setInt("level", 3));
+    rapidjson::Document saved, before;
+    saved.Parse(readText(tmp / "settings.json").c_str());
+    before.Parse(others);
+    before.AddMember("level", 3, before.GetAllocator());
+    EXPECT_TRUE(saved == before) << readText(tmp / "settings.json");
+    // A value of the store's own kinds replaces one it kept.
+    ASSERT_TRUE(s.setString("ratio", "wide"));
+    EXPECT_EQ(Settings(tmp.path()).getString("ratio"), "wide");
+}
+
+TEST(Settings, ASaveThroughASymlinkReplacesItsTargetAndKeepsTheLink)
+{
+    TempDir tmp;
+    std::string real = tmp.write("real/settings.json", R"({"k": 1})");
+    fs::create_directories(tmp / "data");
+    fs::create_symlink("../real/settings.json", tmp / "data/settings.json");
+    Settings s(tmp / "data");
+    EXPECT_EQ(s.getInt("k"), 1);
+    ASSERT_TRUE(s.setInt("k", 2));
+    EXPECT_TRUE(fs::is_symlink(tmp / "data/settings.json"));
+    EXPECT_EQ(Settings(tmp / "real").getInt("k"), 2);
+    EXPECT_EQ(filesIn(tmp / "data"), (std::vector<std::string>{"settings.json"}));
+    EXPECT_EQ(filesIn(tmp / "real"), (std::vector<std::string>{"settings.json"}));
+}
+
+TEST(Settings, ASaveKeepsThePermissionBits)
+{
+    TempDir tmp;
+    std::string path = tmp.write("settings.json", R"({"k": 1})");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(Settings(tmp.path()).setInt("k", 2));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read | fs::perms::group_write);
+    ASSERT_TRUE(Settings(tmp.path()).setInt("k", 3));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read | fs::perms::group_write);
 }
 
 TEST(Settings, RemovesTemporariesOfDeadWritersOnly)

@@ -1,0 +1,184 @@
+// The program against files a player's machine may hold: scripts it cannot use, assets that are
+// broken or hostile, a relative asset folder, and stop signals during a run.
+#include "GameRun.h"
+
+using namespace e2e;
+
+namespace {
+
+class Hostile : public GameRunTest {
+protected:
+    Outcome runWith(const std::string& script, std::vector<std::string> extra)
+    {
+        std::string file = path("hostile-script.txt");
+        writeText(file, script);
+        std::vector<std::string> args = {
+            "--headless",     "--mute",      "--data-dir",         path("data"), "--pictures-dir",
+            path("pictures"), "--promo-url", "http://127.0.0.1:9", "--script",   file};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runProgram(args);
+    }
+    fs::path copyOfTheAssets()
+    {
+        fs::copy(GP_BINARY_DIR "/assets", dir / "assets", fs::copy_options::recursive);
+        return dir / "assets";
+    }
+};
+
+TEST_F(Hostile, ScriptsThatCannotBeUsedAreErrorsWithStatusTwo)
+{
+    fs::create_directories(dir / "folder");
+    std::string huge((16u << 20) + 1, '\n');
+    writeText(dir / "huge.txt", huge);
+    struct Case {
+        std::string file;
+        const char* said;
+    };
+    const Case cases[] = {
+        {path("folder"), "it is a folder"},
+        {"/dev/zero", "larger than 16 MB"},
+        {path("huge.txt"), "larger than 16 MB"},
+        {"/proc/self/mem", "cannot read the script"}, // opens, then every read fails
+        {path("absent.txt"), "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Outcome o = runProgram({"--headless", "--data-dir", path("data"), "--script", c.file});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.output.find(c.said), std::string::npos) << o.output;
+    }
+}
+
+TEST_F(Hostile, AScriptMayStartWithAByteOrderMarkAndShowsControlBytesEscaped)
+{
+    Outcome good = runWith("\xEF\xBB\xBFwait 0.1\nquit\n", {});
+    EXPECT_EQ(good.status, 0) << good.output;
+    Outcome bad = runWith(std::string("wait 0.1\ntap 1 \x1b[2J\n"), {});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("\"\\x1b[2J\" is not a number"), std::string::npos) << bad.output;
+    EXPECT_EQ(bad.output.find('\x1b'), std::string::npos);
+    Outcome hex = runWith("wait 0x10\n", {});
+    EXPECT_EQ(hex.status, 2);
+}
+
+TEST_F(Hostile, ARelativeOrAbsoluteAssetFolderIsResolvedOnce)
+{
+    // Relative to the working folder the program inherits ("assets" when run from the build folder).
+    fs::path absolute = GP_BINARY_DIR "/assets";
+    std::string relative = fs::relative(absolute, fs::current_path()).string();
+    ASSERT_FALSE(fs::path(relative).is_absolute());
+    for (const std::string& assets : {relative, absolute.string()}) {
+        SCOPED_TRACE(assets);
+        fs::remove_all(dir / "data");
+        Outcome o = runWith("wait 0.7\ndump " + path("consent.json") + "\n", {"--assets", assets});
+        ASSERT_EQ(o.status, 0) << o.output;
+        EXPECT_EQ(o.output.find("not found"), std::string::npos) << o.output;
+        rapidjson::Document d = readDump("consent.json");
+        EXPECT_TRUE(byType(rootOf(d), "YinSiView"));
+        EXPECT_TRUE(byName(rootOf(d), "agree")) << "the consent layout was read";
+    }
+}
+
+TEST_F(Hostile, TheGameStartedOnEachBadFileEndsItsRunCleanly)
+{
+    fs::path assets = copyOfTheAssets();
+    std::string nested = R"({"root": {"children": [)";
+    for (int i = 0; i < 50000; ++i)
+        nested += R"({"children": [)";
+    for (int i = 0; i < 50000; ++i)
+        nested += "]}";
+    nested += "]}}";
+    std::string particles = readText(assets / "particle" / "xiaoxing.plist");
+    particles.insert(1, R"("emissionRate": 1e30, "maxParticles": 1e30, "life": 1e30, )");
+    // A header claiming 65535 x 65535, and the end.
+    const std::string bomb =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0", 29) +
+        std::string("\0\0\0\0\0\0\0\0IEND\0\0\0\0", 16);
+    struct Case {
+        const char* name;
+        fs::path file;
+        std::string content;
+        const char* said;
+        bool reachesStart; // the home screen keeps its start button
+    };
+    const Case cases[] = {
+        {"deep settings", dir / "data" / "settings.json", std::string(200000, '['), "settings.json.bad-1",
+         true},
+        {"deep layout", assets / "home.csb", nested, "home.csb", false},
+        {"endless particles", assets / "particle" / "xiaoxing.plist", particles, "out of range", true},
+        {"picture bomb", assets / "kehu" / "client.png", bomb, "65535x65535", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "data");
+        fs::path keep = dir / "kept";
+        std::error_code ec;
+        fs::copy_file(c.file, keep, fs::copy_options::overwrite_existing, ec);
+        fs::create_directories(c.file.parent_path());
+        writeText(c.file, c.content);
+        std::string script = "wait 0.7\ntapnode di/agree\nwait 2.5\n";
+        if (c.reachesStart) script += "tapnode start\nwait 2\n";
+        Outcome o = runWith(script + "quit\n", {"--assets", assets.string()});
+        EXPECT_EQ(o.status, 0) << o.output.substr(0, 4000);
+        EXPECT_NE(o.output.find(c.said), std::string::npos) << o.output.substr(0, 4000);
+        if (!ec) fs::copy_file(keep, c.file, fs::copy_options::overwrite_existing);
+    }
+}
+
+// Starts the program headless on an endless script and waits until it handles SIGTERM.
+pid_t startEndlessRun(const std::string& script, const std::string& log)
+{
+    std::string program = GP_BINARY_DIR "/glimmerparlour";
+    std::vector<std::string> argv = {program, "--headless", "--mute", "--script", script};
+    std::vector<char*> cargv;
+    for (std::string& a : argv)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    // The handlers are in place once /proc shows SIGTERM (bit 15) as caught.
+    for (int i = 0; i < 2000; ++i) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> 14) & 1)
+                return pid;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+TEST_F(Hostile, OneStopSignalEndsTheRunCleanlyASecondEndsItAtOnce)
+{
+    writeText(dir / "endless.txt", "wait 1000000\n");
+    pid_t one = startEndlessRun(path("endless.txt"), path("one.txt"));
+    ASSERT_GT(one, 0);
+    kill(one, SIGTERM);
+    int status = 0;
+    waitpid(one, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // Stopped, the process cannot answer the first signal before the second arrives, as in a
+    // frame that never ends.
+    pid_t two = startEndlessRun(path("endless.txt"), path("two.txt"));
+    ASSERT_GT(two, 0);
+    kill(two, SIGSTOP);
+    kill(two, SIGTERM);
+    kill(two, SIGINT);
+    kill(two, SIGCONT);
+    waitpid(two, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    // The status names whichever signal the kernel delivered second.
+    EXPECT_TRUE(WEXITSTATUS(status) == 130 || WEXITSTATUS(status) == 143) << WEXITSTATUS(status);
+}
+
+} // namespace

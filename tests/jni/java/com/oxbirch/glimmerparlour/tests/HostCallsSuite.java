@@ -1,0 +1,96 @@
+package com.oxbirch.glimmerparlour.tests;
+
+import com.oxbirch.glimmerparlour.DesktopHost;
+import com.oxbirch.glimmerparlour.GlimmerHost;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.List;
+
+/** The Java desktop host on its own: links, pictures, helpers, and the helper class forwarding. */
+public final class HostCallsSuite {
+    private HostCallsSuite() {}
+
+    public static void testOnlyHttpHttpsAndMarketLinksAreOpenable() {
+        Object[][] rows = {
+            {"https://example.com/game", true},
+            {"http://example.com", true},
+            {"MARKET://details?id=com.example", true},
+            {"market://", false},
+            {"file:///etc/passwd", false},
+            {"javascript://alert(1)", false},
+            {"https://example.com/a b", false},
+            {"https://example.com/\n--help", false},
+            {"; rm -rf /", false},
+            {"", false},
+            {null, false},
+        };
+        for (Object[] r : rows)
+            Check.equal(r[1], DesktopHost.isOpenableLink((String) r[0]), "isOpenableLink(" + r[0] + ")");
+    }
+
+    public static void testLinksGoToTheOpenerAsOneArgumentAndRefusedOnesNowhere() throws IOException {
+        DesktopHost host = new DesktopHost(Files.createTempDirectory("gp-java-host"));
+        List<List<String>> launched = new ArrayList<>();
+        host.setLauncher(launched::add);
+        host.onApp("https://example.com/game?x=1&y=2");
+        host.onDownApp("market://details?id=com.example");
+        host.onApp("file:///etc/passwd");
+        host.onDownApp("$(reboot)");
+        Check.equal(List.of(List.of("xdg-open", "https://example.com/game?x=1&y=2"),
+                List.of("xdg-open", "market://details?id=com.example")), launched, "launched");
+    }
+
+    public static void testPicturesGetFreshNamesInTheAlbumAndGoToTheMailer() throws IOException {
+        Path album = Files.createTempDirectory("gp-java-album").resolve("nested");
+        DesktopHost host = new DesktopHost(album);
+        List<List<String>> launched = new ArrayList<>();
+        host.setLauncher(launched::add);
+        Files.createDirectories(album);
+        Files.writeString(album.resolve("GlimmerParlour-1.png"), "taken");
+        Files.createSymbolicLink(album.resolve("GlimmerParlour-2.png"), Paths.get("/nonexistent/target"));
+
+        String first = host.getSDPictures();
+        Check.equal(album.resolve("GlimmerParlour-3.png").toString(), first, "first free name");
+        host.sendEmailPrintScreen();
+        Check.equal(0, launched.size(), "nothing to mail before the picture is written");
+        Files.writeString(Paths.get(first), "png");
+        host.savePrintScreen();
+        host.sendEmailPrintScreen();
+        Check.equal(List.of(List.of("xdg-email", "--attach", first)), launched, "mailer");
+        Check.equal(album.resolve("GlimmerParlour-4.png").toString(), host.getSDPictures(), "next name");
+    }
+
+    public static void testAnAlbumThatCannotBeMadeAnswersNothing() throws IOException {
+        Path file = Files.createTempFile("gp-java-album", ".txt");
+        DesktopHost host = new DesktopHost(file.resolve("album"));
+        Check.equal(null, host.getSDPictures(), "no path under a file");
+    }
+
+    public static void testTheHelperClassForwardsToTheInstalledHost() {
+        RecordingHost recording = new RecordingHost();
+        recording.answer("getBannerHeight", "42");
+        GlimmerHost.install(recording);
+        GlimmerHost.showSplash();
+        GlimmerHost.onApp("https://a");
+        Check.equal("42", GlimmerHost.getBannerHeight(), "getBannerHeight");
+        GlimmerHost.closeBanner();
+        Check.equal(List.of("showSplash", "onApp(https://a)", "getBannerHeight", "closeBanner"), recording.texts(),
+                "forwarded");
+        GlimmerHost.install(null);
+        Check.isTrue(GlimmerHost.installed() instanceof DesktopHost, "the desktop host by default");
+    }
+
+    public static void testTheBannerReportsItsLoadAndClosesOnTheKey() throws Exception {
+        DesktopHost host = new DesktopHost(Files.createTempDirectory("gp-java-host"));
+        Check.equal("50", host.getBannerHeight(), "height");
+        host.closeBanner();
+        Check.isTrue(!host.isBannerShowing(), "nothing to close");
+        host.showBanner();
+        Check.isTrue(host.isBannerShowing(), "showing");
+        host.closeBanner();
+        Check.isTrue(!host.isBannerShowing(), "closed");
+    }
+}
