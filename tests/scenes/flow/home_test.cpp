@@ -167,8 +167,7 @@ TEST_F(HomeTest, CornerButtonsSitBelowTheTopInsetAndAlongTheBottom)
     Node* more = home->childByName("more_games");
     ASSERT_NE(more, nullptr);
     EXPECT_FLOAT_EQ(more->position().y, 25);
-    // The policy entry's slot is empty in this build: nothing is added for it.
-    EXPECT_EQ(home->children().size(), 4u); // layout, support, more games, rate us
+    EXPECT_EQ(home->children().size(), 5u); // layout, support, more games, policy entry, rate us
 }
 
 TEST_F(HomeTest, WholeRoadFromTheSceneChangeToTheComic)
