@@ -109,10 +109,28 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
             }
         } else if (name == "--script") {
             if (!value(o.script)) return r;
+        } else if (name == "--monkey") {
+            if (!value(v)) return r;
+            if (!toInt(v, 1, 1000000000, o.monkey)) {
+                r.error = "bad --monkey \"" + v + "\": expected a number of events, 1 or more";
+                return r;
+            }
+        } else if (name == "--seed") {
+            if (!value(v)) return r;
+            long seed = 0;
+            if (!toInt(v, 0, 4294967295L, seed)) {
+                r.error = "bad --seed \"" + v + "\": expected a whole number 0 to 4294967295";
+                return r;
+            }
+            o.seed = static_cast<unsigned>(seed);
         } else {
             r.error = "unknown option \"" + args[i] + "\"";
             return r;
         }
+    }
+    if (o.monkey > 0 && !o.script.empty()) {
+        r.error = "--monkey and --script cannot be used together";
+        return r;
     }
     if (sawSafeTop && o.safeTop >= o.height) {
         r.error = "bad --safe-top " + std::to_string(o.safeTop) + ": must be less than the window height " +
@@ -135,6 +153,9 @@ std::string CommandLine::usage(const std::string& program)
            "  --safe-top PX         simulate a notch PX pixels high at the top\n"
            "  --log-level LEVEL     debug, info, warn or error\n"
            "  --script FILE         run an automation script (see docs/script-format.md), then exit\n"
+           "  --monkey N            play N random events (touches, drags, back keys, host callbacks), then "
+           "exit\n"
+           "  --seed S              seed of the random generators (the monkey's too)\n"
            "  --help                this text\n"
            "keys: Escape or Backspace = back, B = close the banner\n";
 }

@@ -19,6 +19,8 @@ struct DesktopOptions {
     int safeTop = 0; // pixels of a simulated notch at the top
     std::optional<engine::log::Level> logLevel;
     std::string script;
+    long monkey = 0;              // --monkey N: random events to play, then exit (0: none)
+    std::optional<unsigned> seed; // --seed S: seeds the random generators
     bool help = false;
 };
 
