@@ -1,37 +1,17 @@
 #include "desktop/Monkey.h"
 
+#include "desktop/ProcessMemory.h"
+
 #include "app/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/input/Listener.h"
 #include "engine/scene/Director.h"
 #include "host/HostCallbacks.h"
-
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <fstream>
-
 using namespace engine;
 
 namespace {
 
 constexpr const char* kTag = "Monkey";
-
-// Resident memory now, in KiB, from /proc (0 where there is none).
-long residentKiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    if (!(statm >> pages >> resident)) return 0;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long peakKiB()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss; // KiB on Linux
-}
 
 } // namespace
 
@@ -150,5 +130,5 @@ void Monkey::pauseAndResume()
 void Monkey::report()
 {
     log::info(kTag, "%ld events, scene %d, %ld restarts, resident %ld KiB, peak %ld KiB", played_, lastScene_,
-              restarts_, residentKiB(), peakKiB());
+              restarts_, processMemory::residentKiB(), processMemory::peakResidentKiB());
 }
