@@ -129,6 +129,7 @@ int DesktopApp::run(int argc, char** argv)
         return kFailure;
     }
     bootGame();
+    if (options_.monkey > 0) startMonkey();
     if (headless_) {
         runHeadless();
     } else {
@@ -254,6 +255,40 @@ void DesktopApp::bootGame()
     app->applicationDidFinishLaunching();
 }
 
+void DesktopApp::startMonkey()
+{
+    Monkey::Hooks hooks;
+    hooks.currentScene = currentSceneValue;
+    hooks.restart = [] { TeskScreenManager::getInstance()->changeScene(SCENE_MAP); };
+    monkey_ = std::make_unique<Monkey>(options_.monkey, options_.seed.value_or(1), std::move(hooks));
+    // Random taps find every link and the exit: nothing is launched, and leaving starts again.
+    host_->setLauncher([](const std::vector<std::string>& argv, std::string&) {
+        log::info(kTag, "monkey: not launching %s", argv.empty() ? "" : argv[0].c_str());
+        return true;
+    });
+    host_->setExitHandler([] {
+        log::info(kTag, "monkey: the game asked to end; back to the map");
+        TeskScreenManager::getInstance()->changeScene(SCENE_MAP);
+    });
+}
+
+bool DesktopApp::playerDone()
+{
+    if (monkey_) {
+        monkey_->beforeStep();
+        if (monkey_->isFinished()) {
+            log::info(kTag, "monkey: %ld events played, %ld restarts", monkey_->played(),
+                      monkey_->restarts());
+            return true;
+        }
+    }
+    if (script_) {
+        script_->beforeStep();
+        return script_->isFinished();
+    }
+    return false;
+}
+
 void DesktopApp::runWindowed()
 {
     Director& director = Director::get();
@@ -265,10 +300,7 @@ void DesktopApp::runWindowed()
         if (embedding_.beforeFrame) embedding_.beforeFrame();
         float dt = static_cast<float>(static_cast<double>(frameStart - last) / freq);
         last = frameStart;
-        if (script_) {
-            script_->beforeStep();
-            if (script_->isFinished()) break;
-        }
+        if (playerDone()) break;
         director.step(std::min(dt, kLongestStep));
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
         double wait = director.frameInterval() - spent;
@@ -285,10 +317,7 @@ void DesktopApp::runHeadless()
             SDL_Delay(10);
             continue;
         }
-        if (script_) {
-            script_->beforeStep();
-            if (script_->isFinished()) break;
-        }
+        if (playerDone()) break;
         if (!director.isLoopRunning()) {
             log::error(kTag, "the frame loop was stopped and nothing can restart it headless; ending");
             stalled_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/CommandLine.h"
+#include "desktop/Monkey.h"
 #include "desktop/ScriptRunner.h"
 
 #include "engine/render/Window.h"
@@ -47,6 +48,9 @@ private:
     void configureServices();
     bool openWindow();
     void bootGame();
+    void startMonkey();
+    // The monkey's or the script's turn before a frame; true when the run is over.
+    bool playerDone();
     void runWindowed();
     void runHeadless();
     // Feeds SDL's events to the game; false when the window was closed.
@@ -63,6 +67,7 @@ private:
     engine::Ref<engine::Window> window_;
     DesktopHost* host_ = nullptr; // owned by the host bridge
     std::unique_ptr<ScriptRunner> script_;
+    std::unique_ptr<Monkey> monkey_;
     bool mouseDown_ = false;
     bool inBackground_ = false;
     bool stalled_ = false; // a headless run whose frame loop stopped for good

@@ -1,6 +1,7 @@
 #include "desktop/ScriptRunner.h"
 
 #include "desktop/NodePath.h"
+#include "desktop/ProcessMemory.h"
 #include "desktop/SceneDump.h"
 #include "engine/base/Log.h"
 #include "engine/input/Listener.h"
@@ -115,6 +116,8 @@ bool ScriptRunner::start(const ScriptCommand& cmd)
             fail(Failed, "cannot write the dump %s", cmd.file.c_str());
             return false;
         }
+        engine::log::info("Script", "dump %s (scene %d, resident %ld KiB)", cmd.file.c_str(), scene,
+                          processMemory::residentKiB());
         return true;
     }
     case ScriptOp::Quit:
