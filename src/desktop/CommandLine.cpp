@@ -122,6 +122,11 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
             return r;
         }
     }
+    if (o.headless && o.script.empty() && !o.help) {
+        // Nothing would ever end such a run, and nothing shows it.
+        r.error = "--headless needs --script FILE: a headless run shows nothing and would never end";
+        return r;
+    }
     if (sawSafeTop && o.safeTop >= o.height) {
         r.error = "bad --safe-top " + std::to_string(o.safeTop) + ": must be less than the window height " +
                   std::to_string(o.height);

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Files.h"
+#include "engine/services/MixerAudio.h"
 #include "engine/services/Settings.h"
 #include "game/GameAssembly.h"
 #include "host/DesktopHost.h"
@@ -84,7 +85,7 @@ int DesktopApp::run(int argc, char** argv)
     configureServices();
     if (!openWindow()) {
         shutDown();
-        return kFailure;
+        return noWindow_ ? kNoWindow : kFailure;
     }
     bootGame();
     if (headless_) {
@@ -169,6 +170,15 @@ bool DesktopApp::openWindow()
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
+    if (headless_ && !options_.headless && !script_) {
+        // Without a script a headless run would spin for ever with nothing to show.
+        std::fprintf(stderr,
+                     "%s: no window can be opened here; play a script headless instead "
+                     "(--headless --script FILE, or ./run.sh for the tour)\n",
+                     program_.c_str());
+        noWindow_ = true;
+        return false;
+    }
     if (headless_) {
         // Headless runs race ahead of real time, so their sound would be noise: play it nowhere.
         if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -184,7 +194,11 @@ bool DesktopApp::openWindow()
     if (options_.safeTop > 0) director.setSafeArea({0, 0, size.width, size.height - options_.safeTop});
     if (headless_) director.setDrawEveryFrame(false);
 
-    Audio::get().setMuted(options_.mute);
+    if (options_.mute) {
+        // A muted run touches no audio device at all: no device errors, no device held.
+        Audio::set(std::make_unique<MixerAudio>(false));
+        Audio::get().setMuted(true);
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     log::info(kTag, "%s %dx%d (video driver %s)", headless_ ? "headless" : "window",
               static_cast<int>(size.width), static_cast<int>(size.height), driver ? driver : "none");

@@ -72,6 +72,8 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason)
         {{"--data-dir="}, "non-empty"},
         {{"--script"}, "needs a value"},
         {{"--headless=yes"}, "takes no value"},
+        {{"--headless"}, "--headless needs --script FILE"},
+        {{"--headless", "--mute"}, "--headless needs --script FILE"},
         {{"--seed", "4294967296"}, "bad --seed"},
         {{"--seed", "-1"}, "bad --seed"},
         {{"--seed", "0x10"}, "bad --seed"},
