@@ -261,13 +261,8 @@ void DesktopApp::runHeadless()
 
 engine::Vec2 DesktopApp::toGame(Uint32 windowId, int x, int y) const
 {
-    // Mouse positions are in window points, the game in pixels (they differ on high-density screens).
-    Size out = window_->size();
-    float sx = 1, sy = 1;
-    int ww = 0, wh = 0;
-    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
-    if (ww > 0 && wh > 0) sx = out.width / static_cast<float>(ww), sy = out.height / static_cast<float>(wh);
-    return {static_cast<float>(x) * sx, out.height - static_cast<float>(y) * sy};
+    // Window points to game pixels through the picture's scale and bars (a resized window).
+    return window_->toGame(x, y);
 }
 
 bool DesktopApp::pumpEvents()

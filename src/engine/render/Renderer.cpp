@@ -65,7 +65,9 @@ void Renderer::beginFrame(Color4 clear)
     levels_.resize(1);
     SDL_SetRenderTarget(sdl_, nullptr);
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    // With a logical size (the window's letterbox) SDL scales that space onto the window.
+    SDL_RenderGetLogicalSize(sdl_, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(sdl_, &w, &h);
     levels_[0] = {nullptr, w, h, {}};
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);

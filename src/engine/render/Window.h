@@ -33,7 +33,17 @@ public:
     static Window* current();
 
     Renderer& renderer() { return *renderer_; }
-    Size size() const;
+    // The game's size in pixels: the window's drawable size when it was opened. It stays so when a
+    // window manager resizes the window; the picture is then scaled to fit, keeping its aspect,
+    // with bars on the two longer sides (letterboxed).
+    Size size() const { return gameSize_; }
+    // The drawable size of the window now, in pixels.
+    Size outputSize() const;
+    // A point of the window (SDL's window coordinates: points, origin top-left) in the game's
+    // coordinates (pixels, origin bottom-left), through the same scale and bars as the picture.
+    Vec2 toGame(int x, int y) const;
+    // Asks for a new window size, as a window manager would (tests use it headless).
+    void resize(int width, int height);
     bool isHeadless() const { return headless_; }
     void setClearColor(Color4 c) { clear_ = c; }
     // On-screen statistics; they draw nothing yet, the game only switches them off.
@@ -64,6 +74,7 @@ private:
     bool statsShown_ = false;
     bool mouseDown_ = false;
     bool drawEveryFrame_ = false;
+    Size gameSize_;
     Color4 clear_{0, 0, 0, 255};
 };
 
