@@ -297,6 +297,7 @@ bool DesktopApp::pumpEvents()
             onKey(e.key);
             break;
         case SDL_WINDOWEVENT:
+            window_->invalidate(); // exposed, resized, restored: show the frame again
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground_) {
                 inBackground_ = true;
                 if (AppDelegate* app = AppDelegate::current()) app->applicationDidEnterBackground();

@@ -78,6 +78,7 @@ bool Window::init(const Options& options)
                              static_cast<int>(gameSize_.height));
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
     drawEveryFrame_ = !headless_ || options.drawEveryFrame;
+    skipStill_ = !headless_;
     liveWindows.push_back(this);
     install();
     return true;
@@ -129,6 +130,18 @@ void Window::resize(int width, int height)
 
 void Window::drawFrame(Scene& scene)
 {
+    if (skipStill_) {
+        renderer_->beginSignature();
+        scene.visit(*renderer_, Affine::identity());
+        const uint64_t signature = renderer_->endSignature();
+        if (signature == lastSignature_ && !mustPresent_) {
+            RenderTarget::writePendingSaves(*renderer_); // they read their own targets, not the frame
+            return;
+        }
+        lastSignature_ = signature;
+        mustPresent_ = false;
+    }
+    ++presented_;
     renderer_->beginFrame(clear_);
     scene.visit(*renderer_, Affine::identity());
     renderer_->flush();
@@ -209,7 +222,7 @@ bool Window::pumpEvents()
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.keyUp(keys::kBack);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) director.setWindowSize(size());
+            invalidate();
             break;
         default:
             break;

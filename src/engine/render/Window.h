@@ -45,13 +45,20 @@ public:
     // Asks for a new window size, as a window manager would (tests use it headless).
     void resize(int width, int height);
     bool isHeadless() const { return headless_; }
-    void setClearColor(Color4 c) { clear_ = c; }
+    void setClearColor(Color4 c) { clear_ = c, mustPresent_ = true; }
     // On-screen statistics; they draw nothing yet, the game only switches them off.
     void setStatsShown(bool shown) { statsShown_ = shown; }
     bool statsShown() const { return statsShown_; }
 
     // Draws one frame of the running scene now (also writes queued target saves) and presents it.
+    // A window first walks the scene for its signature (Renderer::beginSignature) and presents
+    // nothing when the picture would be the one already shown: a still screen costs a walk.
     void drawFrame(Scene& scene);
+    // Still frames are skipped in windows (headless windows draw only on request anyway).
+    void setSkipStillFrames(bool on) { skipStill_ = on; }
+    // The next frame is presented even if nothing changed (the window was exposed or resized).
+    void invalidate() { mustPresent_ = true; }
+    uint64_t framesPresented() const { return presented_; }
     // Draws the running scene and writes it as a PNG; false with a log line on failure.
     bool screenshot(const std::string& path);
 
@@ -75,6 +82,10 @@ private:
     bool mouseDown_ = false;
     bool drawEveryFrame_ = false;
     Size gameSize_;
+    bool skipStill_ = false;
+    bool mustPresent_ = true;
+    uint64_t lastSignature_ = 0;
+    uint64_t presented_ = 0;
     Color4 clear_{0, 0, 0, 255};
 };
 

@@ -141,3 +141,46 @@ TEST_F(RenderWindow, AResizedWindowKeepsTheGameSizeAndMapsTouchesThroughTheBars)
     EXPECT_TRUE(near(pixelAt(*shot, 150, 250), {0, 0, 0, 255}));
     Director::get().runScene(nullptr);
 }
+
+TEST_F(RenderWindow, AStillScreenIsNotPresentedAgain)
+{
+    Window::Options o;
+    o.width = 200, o.height = 200, o.headless = true;
+    Ref<Window> own = Window::create(o);
+    ASSERT_TRUE(own);
+    own->setSkipStillFrames(true);
+    Ref<Scene> scene = Scene::create();
+    Ref<Image> red = solidImage(10, 10, {255, 0, 0, 255});
+    Ref<Sprite> dot = Sprite::createFromImage(red);
+    dot->setPosition(50, 50);
+    scene->addChild(dot);
+    Ref<Sprite> hidden = Sprite::createFromImage(red);
+
+    uint64_t presented = 0;
+    auto frame = [&] {
+        own->drawFrame(*scene);
+        bool shown = own->framesPresented() != presented;
+        presented = own->framesPresented();
+        return shown;
+    };
+    EXPECT_TRUE(frame()) << "the first frame";
+    EXPECT_FALSE(frame());
+    EXPECT_FALSE(frame());
+    dot->setPosition(51, 50);
+    EXPECT_TRUE(frame()) << "a node moved";
+    dot->setOpacity(128);
+    EXPECT_TRUE(frame()) << "a node faded";
+    dot->setOpacity(128);
+    EXPECT_FALSE(frame()) << "set to what it was: the same picture";
+    hidden->setVisible(false);
+    scene->addChild(hidden);
+    EXPECT_FALSE(frame()) << "a hidden node draws nothing";
+    hidden->setVisible(true);
+    EXPECT_TRUE(frame());
+    red->data()[0] = 0;
+    ASSERT_TRUE(dot->texture()->update(red.get()));
+    EXPECT_TRUE(frame()) << "the pixels of a texture on screen changed";
+    EXPECT_FALSE(frame());
+    own->invalidate();
+    EXPECT_TRUE(frame()) << "the window was exposed";
+}
