@@ -132,6 +132,11 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
         r.error = "--monkey and --script cannot be used together";
         return r;
     }
+    if (o.headless && o.script.empty() && o.monkey == 0 && !o.help) {
+        // Nothing would ever end such a run, and nothing shows it.
+        r.error = "--headless needs --script FILE (or --monkey N): a headless run shows nothing and would never end";
+        return r;
+    }
     if (sawSafeTop && o.safeTop >= o.height) {
         r.error = "bad --safe-top " + std::to_string(o.safeTop) + ": must be less than the window height " +
                   std::to_string(o.height);

@@ -37,6 +37,8 @@ public:
     static constexpr int kOk = 0;
     static constexpr int kFailure = 1;
     static constexpr int kUsage = 2;
+    // No window could be opened and no script was given: there is nothing to show or to play.
+    static constexpr int kNoWindow = 3;
 
     int run(int argc, char** argv);
     void setEmbedding(DesktopEmbedding embedding) { embedding_ = std::move(embedding); }
@@ -70,5 +72,6 @@ private:
     std::unique_ptr<Monkey> monkey_;
     bool mouseDown_ = false;
     bool inBackground_ = false;
-    bool stalled_ = false; // a headless run whose frame loop stopped for good
+    bool stalled_ = false;  // a headless run whose frame loop stopped for good
+    bool noWindow_ = false; // a windowed run that found no display and has no script to play
 };

@@ -74,6 +74,8 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason)
         {{"--headless=yes"}, "takes no value"},
         {{"--monkey", "0"}, "bad --monkey"},
         {{"--monkey", "many"}, "bad --monkey"},
+        {{"--headless"}, "--headless needs --script FILE"},
+        {{"--headless", "--mute"}, "--headless needs --script FILE"},
         {{"--seed", "-1"}, "bad --seed"},
         {{"--seed", "4294967296"}, "bad --seed"},
         {{"--seed", "0x10"}, "bad --seed"},
