@@ -18,3 +18,10 @@ void TeskMainLayer::addUINode(Node* node)
     addChild(node, 0);
     setUINode(node);
 }
+
+Node* TeskMainLayer::getUINode() const
+{
+    for (const Ref<Node>& child : children())
+        if (child.get() == uiNode_) return uiNode_;
+    return nullptr;
+}

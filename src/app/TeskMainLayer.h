@@ -11,9 +11,11 @@ public:
 
     // Adds the view (z-order 0) and records it as the current screen; ignores a missing node.
     void addUINode(engine::Node* node);
-    virtual engine::Node* getUINode() const { return uiNode_; }
+    // The current screen's view while it is still in this layer; null once a scene change has
+    // emptied the layer (the view is freed then, so the record is never handed out).
+    virtual engine::Node* getUINode() const;
     virtual void setUINode(engine::Node* node) { uiNode_ = node; }
 
 private:
-    engine::Node* uiNode_ = nullptr;
+    engine::Node* uiNode_ = nullptr; // not owned: the layer's children hold the view
 };

@@ -125,12 +125,15 @@ void ShowView::runShowPulse()
     })));
 }
 
-// Above every layer, as a child of the running scene.
+// Above every layer, as a child of the running scene. The popup pauses the current screen's view
+// while it is open, so it comes in the frame after set-up, once this view is that screen.
 void ShowView::addYouMayLike()
 {
-    Ref<Node> popup = ShellPlugins::make(ShellPlugins::get().makeYouMayLike, "the you-may-like popup");
-    Scene* scene = Director::get().runningScene();
-    if (popup && scene) scene->addChild(popup);
+    runAction(Call::create([] {
+        Ref<Node> popup = ShellPlugins::make(ShellPlugins::get().makeYouMayLike, "the you-may-like popup");
+        Scene* scene = Director::get().runningScene();
+        if (popup && scene) scene->addChild(popup);
+    }));
 }
 
 bool ShowView::onTouchBegan(const Touch& touch)

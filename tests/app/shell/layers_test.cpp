@@ -291,3 +291,13 @@ TEST_F(BannerTest, HandCareAsksForAFullScreenAdvertOncePerThirtySeconds)
 }
 
 } // namespace
+
+TEST_F(EffectLayerTest, TheMainLayerForgetsItsViewOnceALayerChangeHasRemovedIt)
+{
+    TeskMainLayer* main = TeskMainLayer::getInstance();
+    Ref<Node> view = Node::create();
+    main->addUINode(view.get());
+    EXPECT_EQ(main->getUINode(), view.get());
+    main->removeAllChildren();
+    EXPECT_EQ(main->getUINode(), nullptr) << "a removed view is never handed out";
+}

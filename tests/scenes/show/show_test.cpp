@@ -197,4 +197,20 @@ TEST_F(ShowTest, TheYouMayLikePopupComesFromItsSlotAboveEveryLayer)
     EXPECT_EQ(root->children().back()->name(), "you_may_like");
 }
 
+TEST_F(ShowTest, TheYouMayLikePopupFindsTheShowAsTheCurrentScreen)
+{
+    // The popup pauses the current screen while it is open: when it is made, that screen is the
+    // show itself, not the freed view of the scene before.
+    std::vector<std::string> screens;
+    ShellPlugins::get().makeYouMayLike = [&screens] {
+        Node* screen = TeskMainLayer::getInstance()->getUINode();
+        screens.push_back(screen ? screen->typeName() : "none");
+        return Node::create();
+    };
+    enter(SCENE_SHOW1);
+    tap(ui("show"));
+    step(1.5f);
+    EXPECT_EQ(screens, (std::vector<std::string>{"ShowView", "ShowView"}));
+}
+
 } // namespace
