@@ -233,6 +233,7 @@ TEST_F(MaskStepsTest, TheTowelSkipsAWetAreaStillFadingInAndTheStepWaitsForIt)
         EXPECT_TRUE(area->isVisible() && area->opacity() > 1) << "not dried while fading in";
     EXPECT_EQ(tray->getCurrentStep(), MASK_STEP_TOWEL) << "a wet area half faded in is not dry";
     step(0.4f);
+    audio->clear();
     pickUp();
     visit(wet, 0, 0);
     drop();
