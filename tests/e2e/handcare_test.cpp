@@ -50,6 +50,9 @@ TEST_F(HandCare, TheScriptTakesTheHandThroughAllElevenStepsToTheCelebration)
         script.replace(at, 9, path("")), at += path("").size();
     Outcome o = runScript(script);
     ASSERT_EQ(o.status, 0) << o.output;
+    // Entering the station asks for a full-screen advert and shows the banner.
+    EXPECT_NE(o.output.find("full-screen advert"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("banner requested"), std::string::npos) << o.output;
 
     struct Step {
         const char* dump;

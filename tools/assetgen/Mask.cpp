@@ -189,12 +189,14 @@ void wholeHandLayout(Pack& pack)
     pack.layout("mask_xiaoshou.csb", l);
 }
 
-// The close-up: five fingertips of the left hand rising from the bottom edge.
+// The close-up: five fingertips of the left hand rising from the bottom edge. The thumb stands far
+// enough from the right edge that the scissors, which cut at their top-left corner, reach all of
+// its dead skin with the finger still on the screen.
 struct Tip {
     double x, top, width, lean;
 };
 const Tip kTips[5] = {
-    {118, 560, 108, -4}, {256, 650, 120, -2}, {396, 690, 124, 0}, {536, 650, 120, 2}, {662, 530, 132, 6}};
+    {110, 560, 108, -4}, {240, 650, 120, -2}, {370, 690, 124, 0}, {500, 650, 120, 2}, {630, 530, 132, 6}};
 
 void closeUpPictures(Pack& pack)
 {

@@ -135,6 +135,11 @@ TEST_F(MaskStepsTest, EachToolTreatsItsMarksAndItsStepCompletesOnlyWhenAllAreDon
     EXPECT_FALSE(tray->getEndShown());
     for (int i = 0; i < 2; ++i) {
         pickUp();
+        ASSERT_NE(floating(), nullptr);
+        const Size size = floating()->contentSize();
+        ASSERT_FALSE(floating()->children().empty());
+        EXPECT_EQ(floating()->children()[0]->position(), (Vec2{0.5f * size.width, size.height}))
+            << "the spray";
         drop();
     }
     EXPECT_TRUE(tray->getEndShown());
@@ -178,6 +183,11 @@ TEST_F(MaskStepsTest, TheShowerWetsAndDripsAndItsRinseFadesTheStainsThenStopsThe
         std::count_if(floating()->children().begin(), floating()->children().end(),
                       [](auto& c) { return dynamic_cast<ParticleSystem*>(c.get()) != nullptr; });
     EXPECT_EQ(sprays, 1);
+    for (const auto& c : floating()->children()) {
+        if (!dynamic_cast<ParticleSystem*>(c.get())) continue;
+        const Size size = floating()->contentSize();
+        EXPECT_EQ(c->position(), (Vec2{0.2f * size.width, 0.4f * size.height})) << "at the shower's head";
+    }
     EXPECT_EQ(TeskSoundManager::getInstance()->getLoopEffects().size(), 1u);
     // Rinsing every bubble is not enough.
     visit(childrenNamed(wholePart("paopao"), "paopao"), -0.5f, -0.5f);
@@ -223,10 +233,12 @@ TEST_F(MaskStepsTest, TheTowelSkipsAWetAreaStillFadingInAndTheStepWaitsForIt)
         EXPECT_TRUE(area->isVisible() && area->opacity() > 1) << "not dried while fading in";
     EXPECT_EQ(tray->getCurrentStep(), MASK_STEP_TOWEL) << "a wet area half faded in is not dry";
     step(0.4f);
+    audio->clear();
     pickUp();
     visit(wet, 0, 0);
     drop();
     EXPECT_EQ(tray->getCurrentStep(), MASK_STEP_NEEDLE);
+    EXPECT_GE(played("tumo.mp3"), 1u) << "the towel rubs the hand";
     EXPECT_TRUE(wet[0]->children().empty()) << "the drips go with the water";
 }
 
