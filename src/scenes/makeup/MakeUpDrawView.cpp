@@ -165,8 +165,9 @@ void MakeUpDrawView::onTouchEnded(const Touch& touch)
         runAction(Sequence::create({
             Delay::create(kCloseStepSeconds),
             Call::create([nail] {
-                if (Node* painted = TeskData::getInstance()->ZhiJiaList[static_cast<size_t>(nail - 1)].get())
-                    painted->removeFromParent();
+                const auto& list = TeskData::getInstance()->ZhiJiaList;
+                const size_t i = static_cast<size_t>(nail - 1);
+                if (i < list.size() && list[i]) list[i]->removeFromParent();
             }),
             Delay::create(kCloseStepSeconds),
             Call::create([this] { onClose(); }),
@@ -216,5 +217,7 @@ void MakeUpDrawView::onSave()
                             s.height * TeskScreenManager::getScreenNodeScaleY(shape)});
     addChild(target.get());
     target->setPosition(-static_cast<float>(W), -static_cast<float>(H));
-    TeskData::getInstance()->ZhiJiaList[static_cast<size_t>(ZhiJiaNum - 1)] = target;
+    std::vector<Ref<Node>>& list = TeskData::getInstance()->ZhiJiaList;
+    if (list.size() < TeskData::kNailCount) list.resize(TeskData::kNailCount);
+    list[static_cast<size_t>(ZhiJiaNum - 1)] = target;
 }

@@ -315,3 +315,17 @@ TEST_F(IconList, ASlideInAskedBeforeEnteringTheSceneEndsWhereTheLayoutPutTheList
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IconList, AHorizontalListSlidesOutDownwardByTheHeightOfItsBackground)
+{
+    open(LIST_HORIZONTAL, {1, 2});
+    list->getUINode()->setScale(1, 0.5f);
+    list->onListVisible(false);
+    step(0.65f);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(list->getUINode()->position(), (Vec2{500, 200 - 420 * 0.5f}));
+}
+
+} // namespace
