@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game and runs it in a window. On a machine without a display it
 # plays a short scripted tour headless instead and says where its screenshots are.
-# Extra arguments go to the game (see build/glimmerparlour --help).
+# Extra arguments go to the game (see build/glimmerparlour --help). With --java first, the game
+# runs inside the JVM, driven by the Java host (host/java/).
 set -euo pipefail
 cd "$(dirname "$0")"
+java_host=
+if [ "${1:-}" = "--java" ]; then java_host=1; shift; fi
 ./scripts/setup
 build=${GP_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build"
+game=("$(cd "$build" && pwd)/glimmerparlour")
+[ -n "$java_host" ] && game=(java -Djava.library.path="${game[0]%/*}" -jar "${game[0]}.jar")
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$build/glimmerparlour" "$@"
+  exec "${game[@]}" "$@"
 fi
 
 echo "run.sh: no display; playing the tour headless"
@@ -17,7 +22,7 @@ cd "$build"
 rm -rf tour
 mkdir -p tour
 # A fresh data folder each time, so the tour starts with the first-launch consent dialog.
-./glimmerparlour --headless --data-dir tour/data --pictures-dir tour/pictures \
+"${game[@]}" --headless --data-dir tour/data --pictures-dir tour/pictures \
   --script "$OLDPWD/tools/scripts/tour.txt" "$@"
 echo "run.sh: screenshots in $(pwd)/tour:"
 ls tour/*.png

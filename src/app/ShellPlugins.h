@@ -18,6 +18,7 @@ struct ShellPlugins {
     Factory makeHomeMoreGames;                    // the home screen's more-games cluster
     Factory makeHomePolicyEntry;                  // the home screen's privacy-policy button
     Factory makePrintScreen;                      // the screenshot view of the save button
+    Factory makeYouMayLike;                       // the show scene's you-may-like popup
     Factory makeConsent;                          // the first-launch consent dialog
     Factory makeLoadingCover;                     // the cover over a scene change
     std::function<void()> resetFeatures;          // tests: the features forget their own state

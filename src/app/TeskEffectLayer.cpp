@@ -8,11 +8,10 @@
 #include "engine/actions/Composite.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
+#include "engine/base/Random.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
-
-#include <cstdlib>
 
 using namespace engine;
 
@@ -101,9 +100,9 @@ void TeskEffectLayer::addScreenStar()
         if (!star) return;
         addChild(star);
         star->setScale(0);
-        int r1 = std::rand(), r2 = std::rand();
+        int r1 = random::next(), r2 = random::next();
         star->setPosition(static_cast<float>(W > 0 ? r1 % W : 0), static_cast<float>(H > 0 ? r2 % H : 0));
-        int r3 = std::rand();
+        int r3 = random::next();
         float size = TeskScreenManager::getScreenBigScale(768, 1024) * (static_cast<float>(r3 % 10) / 10.0f);
         star->runAction(Sequence::create({ScaleTo::create(0.3f, size), RotateTo::create(0.5f, 20),
                                           FadeTo::create(0.3f, 0), RemoveSelf::create()}));

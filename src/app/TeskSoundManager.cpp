@@ -1,9 +1,9 @@
 #include "app/TeskSoundManager.h"
 
+#include "engine/base/Random.h"
 #include "engine/services/Audio.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -33,13 +33,22 @@ void TeskSoundManager::destroyInstance()
 void TeskSoundManager::onPlaySound()
 {
     SoundOn = true;
-    audio().resumeMusic();
+    // A track asked for while sound was off was stopped, not held: start it, or nothing would play
+    // until the next arrival at home.
+    if (musicStopped_ && !musicFile_.empty()) {
+        musicStopped_ = false;
+        audio().playMusic(musicFile_, true);
+    } else {
+        audio().resumeMusic();
+    }
 }
 
 void TeskSoundManager::onStopSound()
 {
     SoundOn = false;
-    audio().stopAllEffects();
+    // Only the looping effects: a one-shot that just started (the switch's own click) plays out.
+    for (const LOOPEFFECT& loop : loopList_)
+        audio().stopEffect(static_cast<int>(loop.id));
     loopList_.clear();
     audio().pauseMusic();
 }
@@ -53,9 +62,10 @@ void TeskSoundManager::onPreloadEffect(const std::string& file) { audio().preloa
 
 void TeskSoundManager::onPlayBgSound(const std::string& file)
 {
+    musicFile_ = file;
     audio().playMusic(file, true);
-    // Stopped rather than paused, so switching sound on later does not bring this track back.
-    if (!SoundOn) audio().stopMusic();
+    musicStopped_ = !SoundOn;
+    if (musicStopped_) audio().stopMusic();
 }
 
 void TeskSoundManager::onPlayLoopEffect(const std::string& file)
@@ -77,8 +87,8 @@ void TeskSoundManager::onStopLoopEffect(const std::string& file)
 
 void TeskSoundManager::onRandomEffect()
 {
-    int r = std::rand();
+    int r = engine::random::next();
     if (r % 3 == 0 || r % 3 == 1) return;
-    int r2 = std::rand();
+    int r2 = engine::random::next();
     onPlayEffect("dialog" + std::to_string(r2 % 4 + 1) + ".mp3");
 }

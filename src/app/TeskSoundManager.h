@@ -12,7 +12,8 @@ struct LOOPEFFECT {
 };
 
 // Every sound of the game goes through here, over the engine's audio service. While the music
-// switch is off no effect starts and the music is held. Main thread only.
+// switch is off no effect starts and the music is held; switching it on plays the background
+// track last asked for. Main thread only.
 class TeskSoundManager {
 public:
     static TeskSoundManager* getInstance();
@@ -39,4 +40,6 @@ private:
     TeskSoundManager() = default;
 
     std::vector<LOOPEFFECT> loopList_;
+    std::string musicFile_;     // the background track asked for last
+    bool musicStopped_ = false; // it was asked for while sound was off, so it was stopped, not held
 };

@@ -3,11 +3,13 @@
 #include "app/TeskBaseView.h"
 
 // Base of popups: their touch listener has the fixed priority -4, served before every view that
-// is ordered by the drawing, and is removed when the popup leaves the scene.
+// is ordered by the drawing, and is removed when the popup leaves the scene. A popup whose layout
+// cannot be read is discarded at creation: an empty modal layer would swallow every tap.
 class TeskUIView : public TeskBaseView {
 public:
     static constexpr int32_t kTouchPriority = -4;
 
+    bool init() override;
     void onEnter() override;
     void onExit() override;
     const char* typeName() const override { return "TeskUIView"; }

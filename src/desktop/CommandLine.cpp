@@ -107,6 +107,14 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
                 r.error = "bad --promo-url \"" + o.promoUrl + "\": expected an http:// or https:// address";
                 return r;
             }
+        } else if (name == "--seed") {
+            if (!value(v)) return r;
+            long seed = 0;
+            if (!toInt(v, 0, 4294967295L, seed)) {
+                r.error = "bad --seed \"" + v + "\": expected a whole number from 0 to 4294967295";
+                return r;
+            }
+            o.seed = static_cast<uint32_t>(seed);
         } else if (name == "--script") {
             if (!value(o.script)) return r;
         } else if (name == "--monkey") {
@@ -115,14 +123,6 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
                 r.error = "bad --monkey \"" + v + "\": expected a number of events, 1 or more";
                 return r;
             }
-        } else if (name == "--seed") {
-            if (!value(v)) return r;
-            long seed = 0;
-            if (!toInt(v, 0, 4294967295L, seed)) {
-                r.error = "bad --seed \"" + v + "\": expected a whole number 0 to 4294967295";
-                return r;
-            }
-            o.seed = static_cast<unsigned>(seed);
         } else {
             r.error = "unknown option \"" + args[i] + "\"";
             return r;
@@ -153,9 +153,10 @@ std::string CommandLine::usage(const std::string& program)
            "  --safe-top PX         simulate a notch PX pixels high at the top\n"
            "  --log-level LEVEL     debug, info, warn or error\n"
            "  --script FILE         run an automation script (see docs/script-format.md), then exit\n"
-           "  --monkey N            play N random events (touches, drags, back keys, host callbacks), then "
-           "exit\n"
-           "  --seed S              seed of the random generators (the monkey's too)\n"
+           "  --seed N              start the game's random numbers from N (default: 1 headless,\n"
+           "                        the time in a window); the log names the seed used\n"
+           "  --monkey N            play N random events (touches, drags, back keys, host callbacks),\n"
+           "                        then exit; --seed seeds them too\n"
            "  --help                this text\n"
            "keys: Escape or Backspace = back, B = close the banner\n";
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,8 @@ struct DesktopOptions {
     int safeTop = 0; // pixels of a simulated notch at the top
     std::optional<engine::log::Level> logLevel;
     std::string script;
+    std::optional<uint32_t> seed; // unset: a fixed seed headless, the time in a window
     long monkey = 0;              // --monkey N: random events to play, then exit (0: none)
-    std::optional<unsigned> seed; // --seed S: seeds the random generators
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 #include "app/ServerAddress.h"
 #include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/input/Listener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -16,6 +17,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -95,8 +97,11 @@ int currentSceneValue() { return TeskScreenManager::getInstance()->getCurrentSce
 
 } // namespace
 
+void DesktopApp::requestQuit() { quitRequested = true; }
+
 int DesktopApp::run(int argc, char** argv)
 {
+    quitRequested = false; // an embedding process may run the game more than once
     program_ = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "glimmerparlour";
     CommandLineResult parsed =
         CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
@@ -113,8 +118,10 @@ int DesktopApp::run(int argc, char** argv)
     if (options_.logLevel) log::setLevel(*options_.logLevel);
     if (!loadScript()) return kUsage;
 
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    if (embedding_.catchSignals) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
 
     configureServices();
     if (!openWindow()) {
@@ -172,6 +179,10 @@ void DesktopApp::configureServices()
 
     if (!options_.promoUrl.empty()) ServerAddress::setPromoBase(options_.promoUrl);
 
+    if (embedding_.makeHost) {
+        HostBridge::set(embedding_.makeHost(options_));
+        return;
+    }
     auto host = std::make_unique<DesktopHost>();
     host_ = host.get();
     if (!options_.picturesDir.empty()) host_->setPicturesDir(options_.picturesDir);
@@ -230,6 +241,15 @@ bool DesktopApp::openWindow()
 
 void DesktopApp::bootGame()
 {
+    // Headless runs repeat exactly by default; a window plays differently each time.
+    uint32_t seed = random::kDefaultSeed;
+    if (options_.seed) {
+        seed = *options_.seed;
+    } else if (!headless_) {
+        seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    random::seed(seed);
+    log::info(kTag, "seed %u", seed);
     assembleGame();
     AppDelegate* app = AppDelegate::nativeEntry();
     app->applicationDidFinishLaunching();
@@ -277,6 +297,7 @@ void DesktopApp::runWindowed()
     while (!quitRequested) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         if (!pumpEvents()) break;
+        if (embedding_.beforeFrame) embedding_.beforeFrame();
         float dt = static_cast<float>(static_cast<double>(frameStart - last) / freq);
         last = frameStart;
         if (playerDone()) break;
@@ -291,6 +312,11 @@ void DesktopApp::runHeadless()
 {
     Director& director = Director::get();
     while (!quitRequested) {
+        if (embedding_.beforeFrame) embedding_.beforeFrame();
+        if (!director.isLoopRunning() && embedding_.waitWhileStopped) {
+            SDL_Delay(10);
+            continue;
+        }
         if (playerDone()) break;
         if (!director.isLoopRunning()) {
             log::error(kTag, "the frame loop was stopped and nothing can restart it headless; ending");
@@ -367,7 +393,11 @@ void DesktopApp::onKey(const SDL_KeyboardEvent& key)
     if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK) {
         if (released) Director::get().input().keyUp(keys::kBack);
     } else if (sym == SDLK_b && !released) {
-        if (host_) host_->closeBanner();
+        if (host_) {
+            host_->closeBanner();
+        } else if (embedding_.closeBanner) {
+            embedding_.closeBanner();
+        }
     }
 }
 

@@ -6,10 +6,28 @@
 
 #include "engine/render/Window.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class DesktopHost;
+class HostBridge;
+
+// What a program that embeds the game (the JVM library) changes about a desktop run. Empty members
+// keep the desktop behaviour.
+struct DesktopEmbedding {
+    // Makes the host instead of the desktop host.
+    std::function<std::unique_ptr<HostBridge>(const DesktopOptions&)> makeHost;
+    // The banner close key ('b') when the host is not the desktop host.
+    std::function<void()> closeBanner;
+    // Runs on the game's thread before every turn of the loop, also while the frame loop is stopped.
+    std::function<void()> beforeFrame;
+    // False leaves SIGINT and SIGTERM to the embedding process.
+    bool catchSignals = true;
+    // A headless run whose frame loop was stopped waits for beforeFrame to start it again (the
+    // embedding host sends the game to the background and back) instead of ending.
+    bool waitWhileStopped = false;
+};
 
 // The desktop program: a portrait window with the mouse as the finger, or a headless run on the
 // virtual clock; either can play an automation script.
@@ -21,6 +39,9 @@ public:
     static constexpr int kUsage = 2;
 
     int run(int argc, char** argv);
+    void setEmbedding(DesktopEmbedding embedding) { embedding_ = std::move(embedding); }
+    // Ends the running loop after its current frame. Any thread.
+    static void requestQuit();
 
 private:
     bool loadScript();
@@ -41,6 +62,7 @@ private:
 
     std::string program_;
     DesktopOptions options_;
+    DesktopEmbedding embedding_;
     bool headless_ = false;
     engine::Ref<engine::Window> window_;
     DesktopHost* host_ = nullptr; // owned by the host bridge

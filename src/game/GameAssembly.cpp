@@ -5,11 +5,21 @@
 #include "app/TeskScreenManager.h"
 #include "privacy/PingFenManager.h"
 #include "privacy/YinSiView.h"
+#include "privacy/YinSiZhengCeKuangView.h"
+#include "privacy/YinSiZhengCeManager.h"
+#include "privacy/YinSiZhengCeShuPingView.h"
+#include "promo/AppManager.h"
+#include "scenes/dress/DressView.h"
 #include "scenes/flow/ComicView.h"
 #include "scenes/flow/HomeView.h"
 #include "scenes/flow/LoadingView.h"
 #include "scenes/flow/LogoView.h"
 #include "scenes/flow/MapView.h"
+#include "scenes/makeup/MakeUpView.h"
+#include "scenes/mask/MaskView.h"
+#include "scenes/show/PrintScreenView.h"
+#include "scenes/show/ShowView.h"
+#include "scenes/show/TeskPrintScreenManager.h"
 
 using namespace engine;
 
@@ -26,6 +36,25 @@ void registerSceneViews()
     TeskScreenManager::setViewFactory(SCENE_HOME, factory<HomeView>());
     TeskScreenManager::setViewFactory(SCENE_COMIC, factory<ComicView>());
     TeskScreenManager::setViewFactory(SCENE_MAP, factory<MapView>());
+    TeskScreenManager::setViewFactory(SCENE_MASK, factory<MaskView>());
+    TeskScreenManager::setViewFactory(SCENE_MAKEUP, factory<MakeUpView>());
+    TeskScreenManager::setViewFactory(SCENE_DRESS, factory<DressView>());
+    TeskScreenManager::setViewFactory(SCENE_SHOW1, factory<ShowView>());
+    TeskScreenManager::setViewFactory(SCENE_SHOW2, factory<ShowView>());
+}
+
+void fillPromotionSlots(ShellPlugins& plugins)
+{
+    plugins.startCatalogueRequests = [] {
+        AppManager* apps = AppManager::getInstance();
+        apps->addXinAppHttp();
+        apps->addHuoBaoAppHttp();
+        apps->addTuiChuAppHttp();
+    };
+    plugins.appSelfType = [] { return AppManager::getInstance()->self_type; };
+    plugins.requestPolicy = [] { YinSiZhengCeManager::getInstance()->addYinSiHttp(); };
+    plugins.makePolicyViewer = [] { return Ref<Node>(YinSiZhengCeKuangView::create()); };
+    plugins.makeHomePolicyEntry = [] { return Ref<Node>(YinSiZhengCeShuPingView::create()); };
 }
 
 void fillShellPlugins()
@@ -33,7 +62,14 @@ void fillShellPlugins()
     ShellPlugins& plugins = ShellPlugins::get();
     plugins.makeConsent = [] { return Ref<Node>(YinSiView::create()); };
     plugins.makeLoadingCover = [] { return Ref<Node>(TeskBaseView::createView<LoadingView>()); };
-    plugins.resetFeatures = [] { PingFenManager::getInstance()->reset(); };
+    fillPromotionSlots(plugins);
+    plugins.makePrintScreen = [] { return Ref<Node>(PrintScreenView::create()); };
+    plugins.resetFeatures = [] {
+        PingFenManager::getInstance()->reset();
+        TeskPrintScreenManager::destroyInstance();
+        AppManager::destroyInstance();
+        YinSiZhengCeManager::destroyInstance();
+    };
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <pwd.h>
@@ -20,7 +21,7 @@ namespace {
 
 constexpr const char* kTag = "Host";
 constexpr const char* kAlbumName = "GlimmerParlour";
-constexpr int kMaxNameTries = 100000;
+constexpr int kMaxNameTries = 10000;
 
 std::string envText(const char* name)
 {
@@ -148,16 +149,28 @@ std::optional<std::string> DesktopHost::albumDir() const
     return path.lexically_normal().string();
 }
 
+std::string DesktopHost::pictureStem(std::time_t when)
+{
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::string(kAlbumName) + "-" + stamp;
+}
+
 std::optional<std::string> DesktopHost::newPicturePath()
 {
     auto dir = albumDir();
     if (!dir) return std::nullopt;
-    for (int n = nextPicture_; n < nextPicture_ + kMaxNameTries; ++n) {
-        fs::path candidate = fs::path(*dir) / (std::string(kAlbumName) + "-" + std::to_string(n) + ".png");
+    const std::string stem = pictureStem(clock_ ? clock_() : std::time(nullptr));
+    // Two photos within one second, or a name left by an earlier run, get a counter after the time.
+    for (int n = 1; n <= kMaxNameTries; ++n) {
+        std::string name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".png";
+        fs::path candidate = fs::path(*dir) / name;
         std::error_code ec;
         // symlink_status: a dangling link is taken too, writing through it would land elsewhere.
         if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
-        nextPicture_ = n + 1;
+        if (!handedOut_.insert(candidate.string()).second) continue;
         lastPicture_ = candidate.string();
         engine::log::debug(kTag, "picture path %s", lastPicture_.c_str());
         return lastPicture_;

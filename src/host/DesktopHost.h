@@ -2,9 +2,11 @@
 
 #include "host/HostBridge.h"
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,11 @@ public:
     void setPicturesDir(std::string dir) { picturesOverride_ = std::move(dir); }
     // The album folder, created if missing; nullopt (with a log line) when it cannot be made.
     std::optional<std::string> albumDir() const;
+    // Pictures are named after the local date and time they were asked for; tests fix the clock.
+    using Clock = std::function<std::time_t()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    // "GlimmerParlour-YYYYMMDD-HHMMSS" for that moment, local time.
+    static std::string pictureStem(std::time_t when);
     // The path the last "getSDPictures" handed out; empty before the first.
     const std::string& lastPicture() const { return lastPicture_; }
 
@@ -59,7 +66,8 @@ private:
 
     std::optional<std::string> picturesOverride_;
     std::string lastPicture_;
-    int nextPicture_ = 1;
+    Clock clock_;
+    std::set<std::string> handedOut_; // names given but perhaps not written yet
     std::function<void()> exitHandler_;
     Launcher launcher_;
     bool bannerShowing_ = false;

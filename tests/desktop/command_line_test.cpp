@@ -18,6 +18,7 @@ TEST(CommandLine, DefaultsWithNoArguments)
     EXPECT_FALSE(r.options.logLevel);
     EXPECT_EQ(r.options.safeTop, 0);
     EXPECT_EQ(r.options.script, "");
+    EXPECT_FALSE(r.options.seed);
 }
 
 TEST(CommandLine, EveryOptionIsRead)
@@ -25,7 +26,7 @@ TEST(CommandLine, EveryOptionIsRead)
     CommandLineResult r =
         parse({"--size", "720x1280", "--headless", "--data-dir", "/tmp/d", "--pictures-dir=/tmp/p",
                "--assets", "a", "--promo-url", "http://127.0.0.1:9", "--mute", "--safe-top", "44",
-               "--log-level", "warn", "--script", "s.txt"});
+               "--log-level", "warn", "--script", "s.txt", "--seed", "4294967295"});
     ASSERT_TRUE(r.ok()) << r.error;
     const DesktopOptions& o = r.options;
     EXPECT_EQ(o.width, 720);
@@ -40,6 +41,8 @@ TEST(CommandLine, EveryOptionIsRead)
     ASSERT_TRUE(o.logLevel);
     EXPECT_EQ(*o.logLevel, engine::log::Level::Warn);
     EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(parse({"--seed=0"}).options.seed, 0u);
     EXPECT_TRUE(parse({"--help"}).options.help);
 }
 
@@ -69,10 +72,11 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason)
         {{"--data-dir="}, "non-empty"},
         {{"--script"}, "needs a value"},
         {{"--headless=yes"}, "takes no value"},
+        {{"--seed", "4294967296"}, "bad --seed"},
+        {{"--seed", "-1"}, "bad --seed"},
+        {{"--seed", "0x10"}, "bad --seed"},
         {{"--monkey", "0"}, "bad --monkey"},
         {{"--monkey", "many"}, "bad --monkey"},
-        {{"--seed", "-1"}, "bad --seed"},
-        {{"--seed", "4294967296"}, "bad --seed"},
         {{"--monkey", "5", "--script", "s.txt"}, "cannot be used together"},
     };
     for (const Case& c : cases) {
@@ -82,13 +86,13 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason)
     }
 }
 
-TEST(CommandLine, MonkeyAndSeed)
+TEST(CommandLine, Monkey)
 {
-    CommandLineResult r = parse({"--monkey", "100000", "--seed=4294967295"});
+    CommandLineResult r = parse({"--monkey", "100000", "--seed=7"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.monkey, 100000);
-    EXPECT_EQ(r.options.seed, 4294967295u);
-    EXPECT_FALSE(parse({}).options.seed);
+    EXPECT_EQ(r.options.seed, 7u);
+    EXPECT_EQ(parse({}).options.monkey, 0);
 }
 
 TEST(CommandLine, SafeTopIsCheckedAgainstTheFinalSize)

@@ -52,8 +52,11 @@ protected:
     void SetUp() override
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("gp_e2e_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        // Parameterised names hold a '/': keep the folder one level deep, so TearDown removes it all.
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir = fs::temp_directory_path() / ("gp_e2e_" + std::to_string(::getpid()) + "_" + name);
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         fs::create_directories(dir / "pictures");

@@ -73,6 +73,16 @@ TEST_F(Program, ScreenshotIsTheWindowSizeAndDumpHasTheScene)
     EXPECT_STREQ(rootOf(d)["type"].GetString(), "Scene");
 }
 
+TEST_F(Program, HeadlessRunsUseAFixedSeedUnlessTold)
+{
+    Outcome plain = runScript("wait 0.1\n");
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    EXPECT_NE(plain.output.find("seed 1\n"), std::string::npos) << plain.output;
+    Outcome chosen = runScript("wait 0.1\n", {"--seed", "4000000000"});
+    ASSERT_EQ(chosen.status, 0) << chosen.output;
+    EXPECT_NE(chosen.output.find("seed 4000000000\n"), std::string::npos) << chosen.output;
+}
+
 TEST_F(Program, RelativeCaptureNamesFollowTheWorkingDirectory)
 {
     // The tests run in the build folder; a relative name must land there, not next to the script.

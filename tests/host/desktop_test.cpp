@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -42,28 +43,37 @@ protected:
     std::vector<Argv> launched;
 };
 
-TEST_F(DesktopHostTest, PicturePathsAreNewFilesInsideTheAlbum)
+TEST_F(DesktopHostTest, PicturePathsAreNewFilesNamedAfterTheirTime)
 {
     fs::path album = temp.path() / "album" / "nested";
     host.setPicturesDir(album.string());
+    // 2026-12-23 22:30:15 local time.
+    std::tm moment{};
+    moment.tm_year = 126, moment.tm_mon = 11, moment.tm_mday = 23;
+    moment.tm_hour = 22, moment.tm_min = 30, moment.tm_sec = 15, moment.tm_isdst = -1;
+    std::time_t now = std::mktime(&moment);
+    host.setClock([&now] { return now; });
 
     auto first = picturePath();
     ASSERT_TRUE(first);
     EXPECT_TRUE(fs::is_directory(album));
     EXPECT_EQ(fs::path(*first).parent_path(), album);
-    EXPECT_EQ(fs::path(*first).filename(), "GlimmerParlour-1.png");
+    EXPECT_EQ(fs::path(*first).filename(), "GlimmerParlour-20261223-223015.png");
     EXPECT_FALSE(fs::exists(*first));
 
     // A name handed out is never handed out again, even before its file is written.
     auto second = picturePath();
     ASSERT_TRUE(second);
-    EXPECT_NE(*first, *second);
+    EXPECT_EQ(fs::path(*second).filename(), "GlimmerParlour-20261223-223015-2.png");
 
     // Files already there (from an earlier run) are skipped, dangling links too.
-    writeFile(album / "GlimmerParlour-3.png");
-    fs::create_symlink(temp.path() / "nowhere.png", album / "GlimmerParlour-4.png");
-    EXPECT_EQ(fs::path(*picturePath()).filename(), "GlimmerParlour-5.png");
-    EXPECT_EQ(host.lastPicture(), (album / "GlimmerParlour-5.png").string());
+    writeFile(album / "GlimmerParlour-20261223-223015-3.png");
+    fs::create_symlink(temp.path() / "nowhere.png", album / "GlimmerParlour-20261223-223015-4.png");
+    EXPECT_EQ(fs::path(*picturePath()).filename(), "GlimmerParlour-20261223-223015-5.png");
+    EXPECT_EQ(host.lastPicture(), (album / "GlimmerParlour-20261223-223015-5.png").string());
+
+    now += 61;
+    EXPECT_EQ(fs::path(*picturePath()).filename(), "GlimmerParlour-20261223-223116.png");
 }
 
 TEST_F(DesktopHostTest, RelativePicturesFolderBecomesAbsolute)
@@ -71,10 +81,11 @@ TEST_F(DesktopHostTest, RelativePicturesFolderBecomesAbsolute)
     fs::path old = fs::current_path();
     fs::current_path(temp.path());
     host.setPicturesDir("shots");
+    host.setClock([] { return std::time_t(0); });
     auto path = picturePath();
     fs::current_path(old);
     ASSERT_TRUE(path);
-    EXPECT_EQ(fs::path(*path), temp.path() / "shots" / "GlimmerParlour-1.png");
+    EXPECT_EQ(fs::path(*path), temp.path() / "shots" / (DesktopHost::pictureStem(0) + ".png"));
 }
 
 TEST_F(DesktopHostTest, PicturesFolderThatCannotBeMadeAnswersNothing)
@@ -332,6 +343,25 @@ protected:
 
     TempDir temp;
 };
+
+TEST_F(RealLaunchTest, MailHandsThePictureToTheMailerOnPath)
+{
+    installRecorder("xdg-email");
+    EnvOverride path("PATH", bin().string());
+    DesktopHost host;
+    host.setPicturesDir((temp.path() / "album").string());
+    auto picture = host.callString("getSDPictures", HostBridge::kStringResult);
+    ASSERT_TRUE(picture);
+    std::ofstream(*picture) << "png";
+
+    LogCapture log;
+    host.callVoid("savePrintScreen", HostBridge::kVoid);
+    EXPECT_EQ(log.count("Host", "saved to the album: " + *picture), 1u);
+    host.callVoid("sendEmailPrintScreen", HostBridge::kVoid);
+    waitForChildProcesses();
+    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{"--attach", *picture}));
+    EXPECT_EQ(log.count("Host", "mail client opened with " + *picture), 1u);
+}
 
 TEST_F(RealLaunchTest, MailWithoutAMailerOnPathLogsAndGoesOn)
 {

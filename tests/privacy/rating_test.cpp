@@ -77,6 +77,9 @@ struct AnswerCase {
     bool accepted;
 };
 
+// The test's name in CTest: the button, never the bytes of the record.
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.button; }
+
 class RatingAnswerTest : public RatingTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(RatingAnswerTest, EveryButtonClosesThePromptOnlyAcceptRemembers)
@@ -99,6 +102,21 @@ TEST_P(RatingAnswerTest, EveryButtonClosesThePromptOnlyAcceptRemembers)
 INSTANTIATE_TEST_SUITE_P(Buttons, RatingAnswerTest,
                          ::testing::Values(AnswerCase{"queren", 1, true}, AnswerCase{"quxiao", 0, false},
                                            AnswerCase{"close", 0, false}));
+
+TEST_F(RatingTest, APackWithoutThePromptLayoutShowsNothingAndLetsTapsThrough)
+{
+    std::filesystem::remove(Files::get().assetRoot() + "/pingfen_res/PingFen_node.csb");
+    Ref<flowtest::TouchProbe> below = flowtest::TouchProbe::create();
+    TeskMainLayer::getInstance()->addChild(below);
+    mapBuilt(), mapBuilt();
+    EXPECT_FALSE(mapBuilt()) << "the third map screen would have opened the prompt";
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_TRUE(TeskUiLayer::getInstance()->children().empty()) << "not even the grey layer stays";
+    EXPECT_TRUE(logged("pingfen_res/PingFen_node.csb"));
+    frames(1);
+    tap({540, 960});
+    EXPECT_EQ(below->began, 1);
+}
 
 TEST_F(RatingTest, OnceAcceptedTheCounterStillCyclesButNoPromptComes)
 {

@@ -12,6 +12,7 @@
 #include "app/TeskScreenManager.h"
 #include "app/TeskSoundManager.h"
 #include "app/TeskUiLayer.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
@@ -51,15 +52,17 @@ void ShellFixture::SetUp()
     auto recordingAudio = std::make_unique<RecordingAudio>();
     audio = recordingAudio.get();
     Audio::set(std::move(recordingAudio));
-    dataDir = (fs::temp_directory_path() / ("gp_shell_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
+    // Parameterised tests are named "Case/3": keep the folder one level deep, so TearDown removes it all.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : test)
+        if (c == '/' || c == '\\') c = '_';
+    dataDir = (fs::temp_directory_path() / ("gp_shell_" + std::to_string(::getpid()) + "_" + test)).string();
     fs::remove_all(dataDir);
     fs::create_directories(dataDir);
     Settings::get().setDataDir(dataDir);
     Files::get().setAssetRoot(GP_BINARY_DIR "/assets");
     Files::get().clearSearchPaths();
-    std::srand(1);
+    engine::random::seed(1);
     setWindow(1080, 1920);
     assembleGame();
 }

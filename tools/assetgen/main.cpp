@@ -16,6 +16,7 @@ namespace assetgen {
 int contactSheet(int argc, char** argv);
 int previewLayout(int argc, char** argv);
 int cropZoom(int argc, char** argv);
+int promoData(int argc, char** argv);
 } // namespace assetgen
 
 int main(int argc, char** argv)
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::string(argv[1]) == "--sheet") return contactSheet(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "--preview") return previewLayout(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "--crop") return cropZoom(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "--promo-data") return promoData(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: assetgen <asset root>\n");
         return 2;

@@ -21,6 +21,8 @@ constexpr const char* kTag = "Layout";
 // Nodes nest at most this deep; a deeper file is refused whole (real layouts use a handful).
 constexpr int kMaxNodeDepth = 64;
 
+uint64_t failedReads = 0;
+
 // Reading context: the file for log lines and the nodes that carry an "id".
 struct Context {
     std::string file;
@@ -284,10 +286,13 @@ Ref<Timeline> readTimeline(Context& c, const Value& t, Node* root)
 LayoutReader::Layout failed(const std::string& file, const std::string& why)
 {
     log::error(kTag, "%s: %s", file.c_str(), why.c_str());
+    ++failedReads;
     return {Node::create(), nullptr, false};
 }
 
 } // namespace
+
+uint64_t LayoutReader::failures() { return failedReads; }
 
 LayoutReader::Layout LayoutReader::read(const std::string& file)
 {

@@ -3,6 +3,7 @@
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Node.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -22,6 +23,9 @@ public:
     static Layout parse(const std::string& json, const std::string& fileForLogs);
 
     static Ref<Node> load(const std::string& file) { return read(file).root; }
+    // How many files could not be read as layouts since the start, so a caller can tell whether
+    // the loads of one step all succeeded.
+    static uint64_t failures();
     // Plays the layout's timeline on its root from frame 0; returns the duration in frames (0: none).
     static int play(const Layout& layout, bool loop);
 };

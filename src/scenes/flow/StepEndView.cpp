@@ -5,10 +5,10 @@
 #include "engine/actions/Composite.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
+#include "engine/base/Random.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,8 +35,10 @@ void StepEndView::onRun()
         const float x = win.width / 5 * static_cast<float>(k);
         const float startY = -half;
         balloon->setPosition(x, startY);
-        const float seconds = static_cast<float>(std::rand() % 20 + 10) / 10.0f;
-        const Vec2 top{x, win.height + half + startY};
+        const float seconds = static_cast<float>(random::next() % 20 + 10) / 10.0f;
+        // The end is a half height past the top edge, so a balloon leaves the screen whole
+        // instead of vanishing with half of it and its string still in view.
+        const Vec2 top{x, win.height + half};
         std::vector<Ref<Action>> steps;
         if (i >= 4) steps.push_back(Delay::create(kSecondWaveDelay));
         steps.push_back(MoveTo::create(seconds, top));

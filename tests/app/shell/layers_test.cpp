@@ -3,6 +3,7 @@
 #include "app/TeskData.h"
 #include "app/TeskEffectLayer.h"
 #include "app/TeskMainLayer.h"
+#include "app/TeskSDKManager.h"
 #include "app/TeskScreenManager.h"
 #include "app/TeskSoundManager.h"
 #include "engine/render/Sprite.h"
@@ -11,7 +12,6 @@
 #include "engine/services/RecordingAudio.h"
 #include "engine/ui/ImageButton.h"
 #include "host/RecordingHost.h"
-#include "app/TeskSDKManager.h"
 #include "support/ShellFixture.h"
 
 #include <algorithm>
@@ -185,9 +185,24 @@ TEST_F(ButtonLayerTest, MusicSwitchClicksOnlyWhenTurningOff)
                              [](auto& e) { return e.find("click_btn.mp3") != std::string::npos; });
     };
     EXPECT_EQ(clicks(), 1);
+    // The click just started must survive the switch: only loops and music stop.
+    for (const std::string& e : audio->entries())
+        EXPECT_TRUE(e.rfind("stopAllEffects", 0) != 0 && e.rfind("stopEffect", 0) != 0) << e;
     bar()->onMusicOn();
     EXPECT_EQ(clicks(), 1);
     EXPECT_TRUE(shown("music_on"));
+}
+
+TEST_F(ButtonLayerTest, MusicSwitchedOnAfterHomeWasEnteredSilentPlaysTheHomeTrack)
+{
+    buildRoot();
+    bar()->onMusicOff();
+    TeskScreenManager::getInstance()->changeScene(SCENE_HOME);
+    step(1.2f);
+    EXPECT_FALSE(audio->isMusicPlaying());
+    bar()->onMusicOn();
+    EXPECT_TRUE(audio->isMusicPlaying());
+    EXPECT_EQ(audio->entries().back(), "playMusic sound/bg.mp3 loop");
 }
 
 TEST_F(ButtonLayerTest, OneFullScreenAdvertPerThirtySeconds)

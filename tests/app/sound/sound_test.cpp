@@ -1,10 +1,10 @@
 #include "app/TeskSoundManager.h"
 
+#include "engine/base/Random.h"
 #include "engine/services/RecordingAudio.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,10 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    [](TeskSoundManager* s) { s->onPlayBgSound("sound/bg.mp3"); },
                    {"playMusic sound/bg.mp3 loop", "stopMusic"}},
-        SwitchCase{"switch off",
-                   true,
-                   [](TeskSoundManager* s) { s->onStopSound(); },
-                   {"stopAllEffects", "pauseMusic"}},
+        SwitchCase{"switch off", true, [](TeskSoundManager* s) { s->onStopSound(); }, {"pauseMusic"}},
         SwitchCase{"switch on", false, [](TeskSoundManager* s) { s->onPlaySound(); }, {"resumeMusic"}}));
 
 TEST_F(SoundManagerTest, SameLoopTwiceStopsTheOlderFirst)
@@ -149,28 +146,47 @@ TEST_F(SoundManagerTest, LoopStartedWhileOffLeavesNothingToStop)
     EXPECT_TRUE(audio->entries().empty());
 }
 
-TEST_F(SoundManagerTest, MusicStartedWhileOffComesBackOnlyAtTheNextStart)
+TEST_F(SoundManagerTest, SwitchingOnPlaysTheTrackAskedForWhileOff)
 {
+    // Music off, then home entered (the track is started and stopped at once), then music on.
     sound->onStopSound();
     sound->onPlayBgSound("sound/bg.mp3");
     EXPECT_FALSE(audio->isMusicPlaying());
+    audio->clear();
     sound->onPlaySound();
-    EXPECT_FALSE(audio->isMusicPlaying());
-    sound->onPlayBgSound("sound/bg.mp3");
+    EXPECT_EQ(audio->entries(), Lines{"playMusic sound/bg.mp3 loop"});
     EXPECT_TRUE(audio->isMusicPlaying());
+    // Held music (switched off while playing) is resumed where it was, not restarted.
+    sound->onStopSound();
+    audio->clear();
+    sound->onPlaySound();
+    EXPECT_EQ(audio->entries(), Lines{"resumeMusic"});
+}
+
+TEST_F(SoundManagerTest, SwitchingOffStopsLoopsButNotTheClickJustStarted)
+{
+    sound->onPlayBgSound("sound/bg.mp3");
+    sound->onPlayLoopEffect("shower.mp3");
+    sound->onPlayLoopEffect("soap.mp3");
+    audio->clear();
+    sound->onPlayEffect("click_btn.mp3");
+    sound->onStopSound();
+    EXPECT_EQ(audio->entries(),
+              (Lines{"playEffect click_btn.mp3 id=3", "stopEffect 1", "stopEffect 2", "pauseMusic"}));
+    EXPECT_TRUE(sound->getLoopEffects().empty());
 }
 
 // What onRandomEffect should have played for the generator's next numbers, drawing them as it does.
 std::vector<std::string> expectedReactions(unsigned seed, int calls, int& drawsOut)
 {
-    std::srand(seed);
+    engine::random::seed(seed);
     std::vector<std::string> plays;
     drawsOut = 0;
     for (int i = 0; i < calls; ++i) {
-        int r = std::rand();
+        int r = engine::random::next();
         ++drawsOut;
         if (r % 3 != 2) continue;
-        int r2 = std::rand();
+        int r2 = engine::random::next();
         ++drawsOut;
         plays.push_back("dialog" + std::to_string(r2 % 4 + 1) + ".mp3");
     }
@@ -184,7 +200,7 @@ TEST_F(SoundManagerTest, RandomReactionPlaysAboutOneTimeInThree)
     int draws = 0;
     auto expected = expectedReactions(kSeed, kCalls, draws);
 
-    std::srand(kSeed);
+    engine::random::seed(kSeed);
     for (int i = 0; i < kCalls; ++i)
         sound->onRandomEffect();
     std::vector<std::string> played;
@@ -205,15 +221,15 @@ TEST_F(SoundManagerTest, RandomReactionWithSoundOffDrawsButPlaysNothing)
     constexpr int kCalls = 50;
     int draws = 0;
     expectedReactions(kSeed, kCalls, draws);
-    int next = std::rand();
+    int next = engine::random::next();
 
     sound->onStopSound();
     audio->clear();
-    std::srand(kSeed);
+    engine::random::seed(kSeed);
     for (int i = 0; i < kCalls; ++i)
         sound->onRandomEffect();
     EXPECT_TRUE(audio->entries().empty());
-    EXPECT_EQ(std::rand(), next) << "the manager drew a different count of numbers";
+    EXPECT_EQ(engine::random::next(), next) << "the manager drew a different count of numbers";
 }
 
 } // namespace

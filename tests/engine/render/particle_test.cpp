@@ -17,6 +17,9 @@ struct ParseCase {
     const char* logFragment; // expected in the log when refused
 };
 
+// The CTest name carries the printed case: its label, never the bytes of the record.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class RenderParticleParse : public gptest::RenderFixture, public ::testing::WithParamInterface<ParseCase> {};
 
 } // namespace

@@ -44,6 +44,9 @@ struct SpriteCase {
     std::vector<Sample> samples;
 };
 
+// The CTest name carries the printed case: its label, never the bytes of the record.
+void PrintTo(const SpriteCase& c, std::ostream* os) { *os << c.name; }
+
 class RenderSpriteDraw : public gptest::RenderFixture, public ::testing::WithParamInterface<SpriteCase> {};
 
 } // namespace

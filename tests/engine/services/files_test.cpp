@@ -108,6 +108,9 @@ TEST_P(FilesLookup, FindsTheFirstMatchOrLogsOnce)
     EXPECT_EQ(logs.lines().size(), expected.empty() ? 1u : 0u) << "exists() must not log";
 }
 
+// The CTest name carries the printed case: its label, never the bytes of the record.
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.label; }
+
 INSTANTIATE_TEST_SUITE_P(Table, FilesLookup, ::testing::ValuesIn(kLookups), [](const auto& info) {
     std::string name = info.param.label;
     for (char& ch : name) {

@@ -216,6 +216,9 @@ TEST_P(HttpOutcomes, ReportsWhatHappened)
     }
 }
 
+// The CTest name carries the printed case: its label, never the bytes of the record.
+void PrintTo(const Outcome& c, std::ostream* os) { *os << c.label; }
+
 INSTANTIATE_TEST_SUITE_P(Table, HttpOutcomes, ::testing::ValuesIn(kOutcomes), [](const auto& info) {
     std::string name = info.param.label;
     for (char& ch : name) {

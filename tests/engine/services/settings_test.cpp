@@ -145,6 +145,9 @@ TEST_P(SettingsRecovery, GivesDefaultsAndKeepsTheBadFileAside)
     EXPECT_TRUE(Settings(tmp.path()).getBool("yinsi_agree"));
 }
 
+// The CTest name carries the printed case: its label, never the bytes of the record.
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.label; }
+
 INSTANTIATE_TEST_SUITE_P(Table, SettingsRecovery, ::testing::ValuesIn(kBadFiles), [](const auto& info) {
     std::string name = info.param.label;
     for (char& ch : name) {

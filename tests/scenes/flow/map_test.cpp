@@ -62,6 +62,9 @@ struct StationCase {
     CURRENTSCENE scene;
 };
 
+// The test's name in CTest: the entry, never the bytes of the record.
+void PrintTo(const StationCase& c, std::ostream* os) { *os << c.entry; }
+
 class MapStationTest : public MapTest, public ::testing::WithParamInterface<StationCase> {};
 
 TEST_P(MapStationTest, ReleaseAnywhereChoosesThePressedStation)
@@ -109,6 +112,7 @@ TEST_F(MapTest, ATouchOutsideTheStationsIsRefusedAndTheMapKeepsWaiting)
 
 TEST_F(MapTest, TheRatingPromptComesOnEveryThirdMapScreen)
 {
+    writeLayout("pingfen_res/PingFen_node.csb", R"({"root": {"children": [{"name": "bg"}]}})");
     std::vector<size_t> prompts;
     for (int visit = 1; visit <= 6; ++visit) {
         TeskScreenManager::getInstance()->changeScene(SCENE_MAP);

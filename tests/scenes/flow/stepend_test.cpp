@@ -57,6 +57,9 @@ TEST_F(StepEndTest, EightBalloonsRiseInTwoWavesAndAreGoneIn3_7Seconds)
         EXPECT_LE(seconds, wait + 2.9f + 0.02f) << "balloon " << i;
     }
     EXPECT_TRUE(view->children().empty());
+    // Where each balloon was when it removed itself: wholly past the top edge, its bottom on it.
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(balloons[i]->position().y - half, kHeight) << "balloon " << i;
 }
 
 TEST_F(StepEndTest, MissingPicturesGiveNoBalloonsButTheCheerStillSounds)

@@ -1,0 +1,74 @@
+# The core as a JNI library driven by a Java host: libglimmerparlour.so, the Java host's jar, and
+# the tests that run both on a real JVM.
+find_package(Java 17 REQUIRED COMPONENTS Runtime Development)
+# The JDK that javac belongs to, so headers, VM and compiler agree whatever else is installed.
+if(NOT DEFINED ENV{JAVA_HOME})
+  get_filename_component(_gp_javac ${Java_JAVAC_EXECUTABLE} REALPATH)
+  get_filename_component(_gp_jdk ${_gp_javac} DIRECTORY)
+  get_filename_component(_gp_jdk ${_gp_jdk} DIRECTORY)
+  set(ENV{JAVA_HOME} ${_gp_jdk})
+endif()
+find_package(JNI REQUIRED COMPONENTS JVM)
+include(UseJava)
+
+# The shared library takes the game's static libraries in whole, so they must be position independent.
+set_property(TARGET engine game desktop_core PROPERTY POSITION_INDEPENDENT_CODE ON)
+
+file(GLOB JNI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/jni/*.cpp)
+# The desktop program's run loop (not in desktop_core, which the executable's main completes).
+add_library(jni_core OBJECT ${JNI_SOURCES} ${CMAKE_SOURCE_DIR}/src/desktop/DesktopApp.cpp)
+set_property(TARGET jni_core PROPERTY POSITION_INDEPENDENT_CODE ON)
+target_include_directories(jni_core PUBLIC ${JNI_INCLUDE_DIRS})
+target_link_libraries(jni_core PUBLIC desktop_core game PRIVATE gp_warnings)
+
+# Loaded by the JVM, so it links no libjvm of its own.
+add_library(glimmerparlour_jni SHARED $<TARGET_OBJECTS:jni_core>)
+target_link_libraries(glimmerparlour_jni PRIVATE desktop_core game)
+target_link_options(glimmerparlour_jni PRIVATE -Wl,--no-undefined
+  -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/jni-exports.map)
+set_property(TARGET glimmerparlour_jni APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/jni-exports.map)
+set_target_properties(glimmerparlour_jni PROPERTIES OUTPUT_NAME glimmerparlour
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+set(CMAKE_JAVA_COMPILE_FLAGS -Xlint:all -Werror --release 17)
+file(GLOB_RECURSE JAVA_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/java/src/*.java)
+add_jar(glimmerparlour_jar SOURCES ${JAVA_HOST_SOURCES} OUTPUT_NAME glimmerparlour
+  OUTPUT_DIR ${CMAKE_BINARY_DIR} ENTRY_POINT com/oxbirch/glimmerparlour/Main)
+
+file(GLOB_RECURSE JAVA_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/jni/java/*.java)
+add_jar(glimmerparlour_test_jar SOURCES ${JAVA_TEST_SOURCES} INCLUDE_JARS glimmerparlour_jar
+  OUTPUT_NAME glimmerparlour-tests OUTPUT_DIR ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(glimmerparlour_test_jar glimmerparlour_jni)
+
+set(GP_JAVA_CLASSPATH ${CMAKE_BINARY_DIR}/tests/glimmerparlour-tests.jar:${CMAKE_BINARY_DIR}/glimmerparlour.jar)
+set(GP_JAVA_ENV SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy)
+if(GP_SANITIZE)
+  # The library's sanitizer runtimes must come first in a process the java launcher starts; the
+  # VM's own faults (null checks, safepoints) are signals the runtime must leave to it, and the VM
+  # keeps memory to the end, so the leak check stays off.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE GP_ASAN_RUNTIME
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so OUTPUT_VARIABLE GP_UBSAN_RUNTIME
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(GP_JVM_ASAN_OPTIONS ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0)
+  list(APPEND GP_JAVA_ENV LD_PRELOAD=${GP_ASAN_RUNTIME}:${GP_UBSAN_RUNTIME} ${GP_JVM_ASAN_OPTIONS})
+endif()
+
+# The Java tests: a plain runner whose exit status is the verdict. -Xcheck:jni reports every
+# misuse (a pending exception, a leaked local reference) as a warning, which fails the test.
+foreach(suite HostCallsSuite GameRunSuite)
+  add_test(NAME java_${suite}
+    COMMAND env ${GP_JAVA_ENV} ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${CMAKE_BINARY_DIR}
+      -cp ${GP_JAVA_CLASSPATH} com.oxbirch.glimmerparlour.tests.RunSuite ${suite} ${CMAKE_BINARY_DIR}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(java_${suite} PROPERTIES FAIL_REGULAR_EXPRESSION "WARNING|Warning:" TIMEOUT 180)
+endforeach()
+
+# The C++ side on an embedded VM: tests/jni/*_test.cpp (made into jni_tests by Tests.cmake).
+if(TARGET jni_tests)
+  target_sources(jni_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/jni/JvmSupport.cpp)
+  target_link_libraries(jni_tests PRIVATE jni_core ${JAVA_JVM_LIBRARY})
+  target_compile_definitions(jni_tests PRIVATE GP_JAVA_CLASSPATH="${GP_JAVA_CLASSPATH}")
+  add_dependencies(jni_tests glimmerparlour_test_jar)
+  # Its sanitizer options for the VM are built in (tests/jni/JvmSupport.cpp).
+endif()

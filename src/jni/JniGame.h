@@ -1,0 +1,26 @@
+#pragma once
+
+#include <jni.h>
+
+#include <string>
+#include <vector>
+
+// The game run by a Java host: the desktop program with the JNI host in place of the desktop one.
+namespace jnigame {
+
+// Runs the game with the desktop program's command line (no program name) on the calling thread
+// and answers its exit status. A second start while one runs answers the usage status at once.
+int start(const std::vector<std::string>& args);
+
+// Background and foreground, from any thread: applied on the game's thread before its next frame.
+// The latest request wins.
+void pause();
+void resume();
+// Ends the running game after its current frame. Any thread.
+void quit();
+
+// Binds every native method of the Java classes to this library's functions, for a program that
+// starts the VM itself and links the core in (the tests). A library loaded by the VM needs none.
+bool registerNatives(JNIEnv* env);
+
+} // namespace jnigame

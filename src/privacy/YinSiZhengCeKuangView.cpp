@@ -1,0 +1,148 @@
+#include "privacy/YinSiZhengCeKuangView.h"
+
+#include "app/TeskReaderManager.h"
+#include "app/TeskSDKManager.h"
+#include "app/TeskScreenManager.h"
+#include "engine/actions/Composite.h"
+#include "engine/actions/Instant.h"
+#include "engine/actions/Interval.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "privacy/YinSiZhengCeManager.h"
+
+using namespace engine;
+
+namespace {
+
+const char* kPage = "yinsizhengcekuang/yinsizhengcekuang_shu.csb";
+
+int unsafeTopStrip()
+{
+    Size win = Director::get().windowSize();
+    Rect safe = Director::get().safeArea();
+    return static_cast<int>(win.height - safe.size.height - safe.origin.y);
+}
+
+} // namespace
+
+void YinSiZhengCeKuangView::onRun()
+{
+    topStrip_ = unsafeTopStrip();
+    Ref<Node> bg = TeskReaderManager::getNodeFromStudio680_1024(
+        "yinsizhengcekuang/yinsizhengcekuang_shu_bj.csb", ALIGN_CENTER, SCALE_BIG);
+    setUIBgNode(bg.get());
+    addChild(bg);
+    Ref<Node> close = TeskReaderManager::getNodeFromStudio680_1024(
+        "yinsizhengcekuang/yinsizhengcekuang_shu_close.csb", ALIGN_TOP_CENTER, SCALE_WIDTH);
+    closeNode = close.get();
+    addChild(close, 1);
+    addBuJu();
+    if (YinSiZhengCeManager::getInstance()->getYinSiNeiRong().empty()) {
+        if (Ref<Sprite> mark = Sprite::create("yinsizhengcekuang/video_loading.png")) {
+            Size win = Director::get().windowSize();
+            addChild(mark, 2, "video_loading");
+            mark->setScale(TeskScreenManager::getScreenSmallScale(768, 1024));
+            mark->setPosition(win.width * 0.5f, win.height * 0.5f);
+            mark->runAction(RepeatForever::create(RotateBy::create(8, 360)));
+        }
+    }
+    addNeiRong();
+}
+
+void YinSiZhengCeKuangView::addBuJu()
+{
+    Size win = Director::get().windowSize();
+    closeNode->setPosition(closeNode->position().x, closeNode->position().y - static_cast<float>(topStrip_));
+    Ref<Sprite> strip = Sprite::create("hei.png");
+    if (!strip) return;
+    addChild(strip, 1);
+    strip->setAnchorPoint({0.5f, 1});
+    strip->setPosition(win.width * 0.5f, win.height);
+    Size pic = strip->contentSize();
+    if (pic.width > 0 && pic.height > 0)
+        strip->setScale(win.width / pic.width, static_cast<float>(topStrip_) / pic.height);
+}
+
+void YinSiZhengCeKuangView::addNeiRong()
+{
+    std::string text = YinSiZhengCeManager::getInstance()->getYinSiNeiRong();
+    if (text.empty()) {
+        YinSiZhengCeManager::getInstance()->addYinSiHttp();
+        runAction(Sequence::create({Delay::create(kRetryInterval), Call::create([this] { addNeiRong(); })}));
+        return;
+    }
+    removeChildByName("video_loading");
+    Size win = Director::get().windowSize();
+    Ref<Node> page = TeskReaderManager::getNodeFromStudio680_1024(kPage, ALIGN_TOP_CENTER, SCALE_SMALL);
+    setUINode(page.get());
+    float h = 0;
+    if (auto* info = dynamic_cast<Label*>(findUI("info"))) {
+        info->setWidth(640);
+        info->setAutoSize(false);
+        info->setText(text);
+        h = info->renderedHeight();
+        info->setContentSize({640, h + 50});
+    }
+    float bar = 0;
+    if (Node* tiao = findIn(closeNode, "tiao")) bar = tiao->contentSize().height * closeNode->scaleY();
+    float viewHeight = static_cast<float>(static_cast<int>(win.height - static_cast<float>(topStrip_)) -
+                                          static_cast<int>(bar));
+    Ref<ScrollView> scroll = ScrollView::create({win.width, viewHeight});
+    scroll->setDirection(ScrollView::Direction::Vertical);
+    scroll->setBounceable(false);
+    scroll->setAnchorPoint({0, 0});
+    scroll->setPosition(toLocal({0, 0}));
+    scroll->setName("scroll_view");
+    addChild(scroll);
+    scroll_ = scroll.get();
+    scroll->container()->addChild(page);
+    float c = (h + 50) * page->scaleX() + win.height * 0.25f;
+    scroll->setContentSize({win.width, c});
+    page->setPosition(page->position().x, page->position().y + (c - win.height));
+    scroll->scrollToTop();
+}
+
+bool YinSiZhengCeKuangView::onTouchBegan(const Touch& touch)
+{
+    setClickNode(nullptr);
+    Node* close = findIn(closeNode, "close");
+    if (getIsClickNode(close, touch.location)) {
+        setClickNode(close);
+    } else if (scroll_) {
+        scroll_->touchBegan(touch);
+    }
+    return true;
+}
+
+void YinSiZhengCeKuangView::onTouchMoved(const Touch& touch)
+{
+    if (!getClickNode() && scroll_) scroll_->touchMoved(touch);
+}
+
+void YinSiZhengCeKuangView::onTouchEnded(const Touch& touch)
+{
+    if (getClickNode()) {
+        removeFromParent();
+        return;
+    }
+    if (scroll_) scroll_->touchEnded(touch);
+}
+
+bool YinSiZhengCeKuangView::handlesBanner()
+{
+    CURRENTSCENE s = TeskScreenManager::getInstance()->getCurrentScene();
+    return s != SCENE_NONE && s != SCENE_LOGO;
+}
+
+void YinSiZhengCeKuangView::onEnter()
+{
+    TeskUIView::onEnter();
+    if (handlesBanner()) TeskSDKManager::hideBanner();
+}
+
+void YinSiZhengCeKuangView::onExit()
+{
+    if (handlesBanner()) TeskSDKManager::showBanner();
+    TeskUIView::onExit();
+}

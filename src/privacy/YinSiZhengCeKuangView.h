@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/TeskUIView.h"
+#include "engine/ui/ScrollView.h"
+
+// The full-screen privacy-policy page: the policy text in a scrolling area under a close bar.
+// While the text has not arrived it shows a loading mark and asks for it every 0.5 s (never
+// with two requests on their way). It covers everything, so it goes into the root scene.
+class YinSiZhengCeKuangView : public TeskUIView {
+public:
+    static constexpr float kRetryInterval = 0.5f;
+
+    static engine::Ref<YinSiZhengCeKuangView> create() { return createView<YinSiZhengCeKuangView>(); }
+    const char* typeName() const override { return "YinSiZhengCeKuangView"; }
+
+    void onRun() override;
+    void addBuJu();
+    void addNeiRong();
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchMoved(const engine::Touch& touch) override;
+    void onTouchEnded(const engine::Touch& touch) override;
+    void onEnter() override;
+    void onExit() override;
+
+    engine::ScrollView* scrollView() const { return scroll_; }
+
+private:
+    static bool handlesBanner();
+
+    engine::Node* closeNode = nullptr;
+    engine::ScrollView* scroll_ = nullptr;
+    int topStrip_ = 0; // height of the unsafe strip at the top of the screen
+};

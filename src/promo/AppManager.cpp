@@ -1,0 +1,338 @@
+#include "promo/AppManager.h"
+
+#include "app/ServerAddress.h"
+#include "app/TeskData.h"
+#include "engine/actions/Composite.h"
+#include "engine/actions/Instant.h"
+#include "engine/actions/Interval.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/HttpClient.h"
+#include "promo/CatalogueBody.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+using namespace engine;
+
+struct AppManager::ListSpec {
+    const char* tag;
+    const char* path;
+    const char* logName;    // "tuichu_app", "xin_app", "huobao_app"
+    int32_t retryActionTag; // the delayed retry runs on the running scene under this tag
+};
+
+namespace {
+
+const AppManager::ListSpec kTuiChu{AppManager::kTuiChuTag, "/port/api/appList?type=1", "tuichu_app", 1301};
+const AppManager::ListSpec kXin{AppManager::kXinTag, "/port/api/appList?type=2", "xin_app", 1302};
+const AppManager::ListSpec kHuoBao{AppManager::kHuoBaoTag, "/port/api/appList?type=5", "huobao_app", 1303};
+
+std::unique_ptr<AppManager>& instanceSlot()
+{
+    static std::unique_ptr<AppManager> slot;
+    return slot;
+}
+
+uint64_t& generationCounter()
+{
+    static uint64_t counter = 0;
+    return counter;
+}
+
+// The live manager, if it is still the one of generation `g` (answers of a dropped run are lost).
+AppManager* liveManager(uint64_t g)
+{
+    return instanceSlot() && generationCounter() == g ? instanceSlot().get() : nullptr;
+}
+
+double randomUnit() { return static_cast<double>(std::rand()) / RAND_MAX; }
+
+void removeAll(std::vector<std::string>& tags, const std::string& tag)
+{
+    for (size_t i = tags.size(); i-- > 0;)
+        if (tags[i] == tag) tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+} // namespace
+
+AppManager* AppManager::getInstance()
+{
+    if (!instanceSlot()) instanceSlot().reset(new AppManager());
+    return instanceSlot().get();
+}
+
+void AppManager::destroyInstance()
+{
+    instanceSlot().reset();
+    ++generationCounter();
+}
+
+AppManager::AppManager() : xinBadgeRow(std::rand() % 6), generation_(++generationCounter()) {}
+
+const AppManager::ListSpec* AppManager::specOfTag(const std::string& tag)
+{
+    for (const ListSpec* spec : {&kTuiChu, &kXin, &kHuoBao})
+        if (tag == spec->tag) return spec;
+    return nullptr;
+}
+
+bool& AppManager::flagOf(const ListSpec& spec)
+{
+    return &spec == &kTuiChu ? isTuiChu : &spec == &kXin ? isXin : isHuoBao;
+}
+
+std::vector<APP_TYPE>& AppManager::listOf(const ListSpec& spec)
+{
+    return &spec == &kTuiChu ? tuiChuList : &spec == &kXin ? xinList : huoBaoList;
+}
+
+void AppManager::addXinAppHttp() { requestList(kXin); }
+void AppManager::addHuoBaoAppHttp() { requestList(kHuoBao); }
+void AppManager::addTuiChuAppHttp() { requestList(kTuiChu); }
+
+void AppManager::requestList(const ListSpec& spec)
+{
+    if (ishadValueFromVector(appRequestTags, spec.tag)) return;
+    uint64_t g = generation_;
+    HttpClient::get().get(ServerAddress::promoUrl(spec.path), spec.tag, [g](const HttpResponse& r) {
+        if (AppManager* m = liveManager(g)) m->onResponseCallback(r);
+    });
+    appRequestTags.push_back(spec.tag);
+    ++listRequestsSent_;
+}
+
+void AppManager::onResponseCallback(const HttpResponse& response)
+{
+    ++listAnswers_;
+    const ListSpec* spec = specOfTag(response.tag);
+    if (spec && !response.ok) {
+        onListFailed(*spec, response);
+        return;
+    }
+    if (spec && !flagOf(*spec)) takeInList(*spec, response);
+    startPollerIfReady();
+}
+
+void AppManager::takeInList(const ListSpec& spec, const HttpResponse& response)
+{
+    listBackoff_[spec.tag].succeeded();
+    promo::CatalogueBody body = promo::parseCatalogueBody(response.body.data(), response.body.size());
+    if (!body.valid) log::warn("AppList", "%s: %s; no entries", spec.tag, body.error.c_str());
+    if (body.capped)
+        log::warn("AppList", "%s: more than %zu entries; the rest are dropped", spec.tag, promo::kMaxEntries);
+    if (body.skipped)
+        log::warn("AppList", "%s: %zu entries skipped (not objects, or oversized texts)", spec.tag,
+                  body.skipped);
+
+    std::vector<APP_TYPE>& list = listOf(spec);
+    promo::TakenIn taken =
+        promo::takeInCatalogue(body.apps, TeskData::getInstance()->getAppList(), list, kSelfPackage);
+    for (const std::string& package : taken.installed)
+        log::debug("AppList", "AppList : package_name = %s is installed", package.c_str());
+    if (taken.selfType) {
+        log::debug("AppList", "is_recommend %d", *taken.selfType ? 1 : 0);
+        self_type = *taken.selfType;
+    }
+    if (taken.marked) flagOf(spec) = true;
+    for (APP_TYPE& app : taken.added) {
+        log::debug("AppList", "AppList : http_%s", spec.logName);
+        log::debug("AppList", "http %s name:%s\niamge:%s\nimage1:%s\nimage2:%s", spec.logName,
+                   app.app_name.c_str(), app.app_image.c_str(), app.ac_image1.c_str(), app.ac_image2.c_str());
+        list.push_back(std::move(app));
+    }
+    log::info("AppList", "%s: %zu games listed, %zu installed", spec.tag, list.size(),
+              taken.installed.size());
+    if (&spec == &kHuoBao) drawBadgeIndexes();
+}
+
+void AppManager::onListFailed(const ListSpec& spec, const HttpResponse& response)
+{
+    removeAll(appRequestTags, spec.tag);
+    double wait = listBackoff_[spec.tag].failed(randomUnit());
+    log::info("AppList", "http fail: %s (%s; again in %.1f s)", response.error.c_str(), spec.tag, wait);
+    Scene* scene = Director::get().runningScene();
+    if (!scene) {
+        log::warn("AppList", "%s: no running scene to time the next try; the list is not asked for again",
+                  spec.tag);
+        return;
+    }
+    const ListSpec* s = &spec;
+    uint64_t g = generation_;
+    scene->stopActionByTag(spec.retryActionTag);
+    Ref<Action> retry = Sequence::create({Delay::create(static_cast<float>(wait)), Call::create([s, g] {
+                                              if (AppManager* m = liveManager(g)) m->requestList(*s);
+                                          })});
+    retry->setTag(spec.retryActionTag);
+    scene->runAction(retry);
+}
+
+void AppManager::drawBadgeIndexes()
+{
+    int n = static_cast<int>(huoBaoList.size());
+    Bottom_New[0] = std::rand() % 6;
+    for (int i = 1; i < 6; ++i)
+        Bottom_New[i] = n > 0 ? std::rand() % n : std::rand();
+    if (n < 15) return;
+    for (int k; (k = getNotGoodIndex()) != kNoBadIndex;) {
+        Bottom_New[k] = std::rand() % n;
+        log::debug("AppList", "AppList : while (true)");
+    }
+}
+
+int AppManager::getNotGoodIndex()
+{
+    std::sort(std::begin(Bottom_New), std::end(Bottom_New));
+    for (int i = 0; i < 6; ++i)
+        log::debug("AppList", "AppList : Bottom_New[%d] = %d", i, Bottom_New[i]);
+    for (int i = 0; i < 5; ++i) {
+        // Written without subtraction: the raw values may be anywhere in the int range.
+        int32_t a = Bottom_New[i], b = Bottom_New[i + 1];
+        if (a == b) return i;
+        if (a < b && b - 1 == a) return i + 1;
+    }
+    return kNoBadIndex;
+}
+
+void AppManager::startPollerIfReady()
+{
+    if (!(isXin && isHuoBao && isTuiChu)) return;
+    Scene* scene = Director::get().runningScene();
+    if (!scene || scene->childByName("http_request_node")) return;
+    Ref<Node> node = Node::create();
+    scene->addChild(node);
+    node->setName("http_request_node");
+    uint64_t g = generation_;
+    node->runAction(RepeatForever::create(Sequence::create({Delay::create(0.02f), Call::create([g] {
+                                                                if (AppManager* m = liveManager(g))
+                                                                    m->pollIcons();
+                                                            })})));
+}
+
+void AppManager::pollIcons()
+{
+    // One request at most per call: the first record without a picture, exit list first, each
+    // list from its end. While that download is on its way, the same record is picked again (and
+    // nothing is sent); a record waiting out the backoff of a failed try is passed over, so that
+    // one bad icon does not hold up the others.
+    struct Walk {
+        std::vector<APP_TYPE>& list;
+        const char* prefix;
+        void (AppManager::*request)(int);
+    };
+    for (const Walk& w : {Walk{tuiChuList, "tuichu_", &AppManager::addPngHttp2},
+                          Walk{xinList, "xin_", &AppManager::addPngHttp},
+                          Walk{huoBaoList, "huobao_", &AppManager::addPngHttp3}}) {
+        for (int i = static_cast<int>(w.list.size()); i-- > 0;) {
+            const APP_TYPE& app = w.list[static_cast<size_t>(i)];
+            if (app.icon || iconWaiting(w.prefix + app.app_name)) continue;
+            (this->*w.request)(i);
+            return;
+        }
+    }
+}
+
+bool AppManager::iconWaiting(const std::string& tag) const
+{
+    auto tries = iconTries_.find(tag);
+    return tries != iconTries_.end() && Director::get().time() < tries->second.notBefore;
+}
+
+void AppManager::addPngHttp(int index) { requestIcon(xinList, "xin_", index); }
+void AppManager::addPngHttp2(int index) { requestIcon(tuiChuList, "tuichu_", index); }
+void AppManager::addPngHttp3(int index) { requestIcon(huoBaoList, "huobao_", index); }
+
+void AppManager::requestIcon(std::vector<APP_TYPE>& list, const char* prefix, int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) return;
+    const APP_TYPE& app = list[static_cast<size_t>(index)];
+    if (app.icon) return;
+    std::string tag = prefix + app.app_name;
+    if (ishadValueFromVector(pngRequestTags, tag)) return;
+    if (iconWaiting(tag)) return;
+    uint64_t g = generation_;
+    HttpClient::get().get(app.app_image, tag, [g](const HttpResponse& r) {
+        if (AppManager* m = liveManager(g)) m->onResponseCallbackApp(r);
+    });
+    pngRequestTags.push_back(tag);
+    ++iconRequestsSent_;
+}
+
+void AppManager::onResponseCallbackApp(const HttpResponse& response)
+{
+    if (!response.ok) {
+        onIconFailed(response.tag, response.error);
+        return;
+    }
+    Ref<Image> image = Image::decode(response.body.data(), response.body.size());
+    if (!image) {
+        onIconFailed(response.tag, "the body is no picture the decoder reads");
+        return;
+    }
+    iconTries_.erase(response.tag);
+    setIcon(response.tag, image);
+}
+
+void AppManager::onIconFailed(const std::string& tag, const std::string& why)
+{
+    removeAll(pngRequestTags, tag);
+    IconTries& tries = iconTries_[tag];
+    double wait = tries.backoff.failed(randomUnit());
+    if (tries.backoff.failures() >= kMaxIconTries) {
+        log::warn("AppList", "http fail: %s (%s; given up after %d tries, placeholder shown)", why.c_str(),
+                  tag.c_str(), kMaxIconTries);
+        setIcon(tag, placeholderIcon());
+        return;
+    }
+    tries.notBefore = Director::get().time() + wait;
+    log::info("AppList", "http fail: %s (%s; again in %.1f s)", why.c_str(), tag.c_str(), wait);
+}
+
+void AppManager::setIcon(const std::string& tag, const Ref<Image>& image)
+{
+    struct Named {
+        std::vector<APP_TYPE>& list;
+        const char* prefix;
+    };
+    for (const Named& n :
+         {Named{tuiChuList, "tuichu_"}, Named{xinList, "xin_"}, Named{huoBaoList, "huobao_"}}) {
+        for (APP_TYPE& app : n.list) {
+            if (app.icon || n.prefix + app.app_name != tag) continue;
+            app.icon = image;
+            if (&n.list == &tuiChuList) log::debug("AppList", "http png success");
+        }
+    }
+}
+
+bool AppManager::ishadValueFromVector(const std::vector<std::string>& list, const std::string& value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool AppManager::ishadValueFromVector(const std::vector<APP_TYPE>& list, const APP_TYPE& value)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&](const APP_TYPE& a) { return a.app_link == value.app_link; });
+}
+
+Ref<Image> AppManager::placeholderIcon()
+{
+    // A soft grey tile with a lighter inner square: plainly "no picture", never a hole.
+    static Ref<Image> picture = [] {
+        constexpr int kSide = 128;
+        Ref<Image> image = Image::create(kSide, kSide);
+        uint8_t* p = image->data();
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                bool inner = x >= 32 && x < 96 && y >= 32 && y < 96;
+                uint8_t v = inner ? 226 : 200;
+                uint8_t* px = p + (static_cast<size_t>(y) * kSide + x) * 4;
+                px[0] = v, px[1] = v, px[2] = v, px[3] = 255;
+            }
+        image->touch();
+        return image;
+    }();
+    return picture;
+}

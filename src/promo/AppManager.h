@@ -1,0 +1,103 @@
+#pragma once
+
+#include "promo/APP_TYPE.h"
+#include "promo/Backoff.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+struct HttpResponse;
+}
+
+// The client of the promotion server: three lists of the maker's other games, without the games
+// already installed, and their icon pictures, downloaded once into memory. The views only read
+// the lists and ask for icons; they never see JSON.
+//
+// Failed requests are tried again after a growing wait (see promo::Backoff), per list and per
+// icon; an icon that fails kMaxIconTries times, or whose bytes are no picture, gets a neutral
+// placeholder picture so the views never wait on it for ever.
+class AppManager {
+public:
+    static constexpr const char* kSelfPackage = "com.oxbirch.glimmerparlour.tavrin";
+    static constexpr const char* kTuiChuTag = "http_tuichu_app";
+    static constexpr const char* kXinTag = "http_xin_app";
+    static constexpr const char* kHuoBaoTag = "http_huobao_app";
+    static constexpr int kMaxIconTries = 5;
+    static constexpr int kNoBadIndex = 666;
+
+    static AppManager* getInstance();
+    // Tests: the next getInstance() starts a fresh run; answers for the old one are dropped.
+    static void destroyInstance();
+
+    void addXinAppHttp();
+    void addHuoBaoAppHttp();
+    void addTuiChuAppHttp();
+    void onResponseCallback(const engine::HttpResponse& response);
+
+    // The icon of entry `index` of the new, exit or hot list.
+    void addPngHttp(int index);
+    void addPngHttp2(int index);
+    void addPngHttp3(int index);
+    void onResponseCallbackApp(const engine::HttpResponse& response);
+
+    static bool ishadValueFromVector(const std::vector<std::string>& list, const std::string& value);
+    static bool ishadValueFromVector(const std::vector<APP_TYPE>& list, const APP_TYPE& value);
+    // Sorts Bottom_New; the index of an entry too close to its neighbour, or kNoBadIndex.
+    int getNotGoodIndex();
+
+    virtual bool getisFirst() const { return isFirst; }
+    virtual void setisFirst(bool first) { isFirst = first; }
+    virtual ~AppManager() = default;
+
+    // The picture an icon gets when it cannot be had; shared by every such record.
+    static engine::Ref<engine::Image> placeholderIcon();
+
+    // Read by the views; written only here (isFirst by the app wall through setisFirst).
+    bool isTuiChu = false, isXin = false, isHuoBao = false;
+    int32_t xinBadgeRow = 0;
+    int32_t Bottom_New[6] = {1, 6, 10, 20, 30, 40};
+    std::vector<APP_TYPE> tuiChuList, xinList, huoBaoList;
+    bool self_type = true;
+    std::vector<std::string> pngRequestTags;
+    std::vector<std::string> appRequestTags;
+
+    struct ListSpec; // one of the three lists: its tag, path and names
+
+    // Requests sent so far in this run, for tests and logs.
+    int listRequestsSent() const { return listRequestsSent_; }
+    int iconRequestsSent() const { return iconRequestsSent_; }
+    int listAnswers() const { return listAnswers_; }
+
+private:
+    AppManager();
+
+    static const ListSpec* specOfTag(const std::string& tag);
+    void requestList(const ListSpec& spec);
+    void takeInList(const ListSpec& spec, const engine::HttpResponse& response);
+    void onListFailed(const ListSpec& spec, const engine::HttpResponse& response);
+    void drawBadgeIndexes();
+    void startPollerIfReady();
+    void pollIcons();
+    bool iconWaiting(const std::string& tag) const;
+    void requestIcon(std::vector<APP_TYPE>& list, const char* prefix, int index);
+    void onIconFailed(const std::string& tag, const std::string& why);
+    void setIcon(const std::string& tag, const engine::Ref<engine::Image>& image);
+    bool& flagOf(const ListSpec& spec);
+    std::vector<APP_TYPE>& listOf(const ListSpec& spec);
+
+    struct IconTries {
+        promo::Backoff backoff;
+        double notBefore = 0; // director time before which no new try is sent
+    };
+
+    bool isFirst = true;
+    uint64_t generation_ = 0;
+    std::map<std::string, promo::Backoff> listBackoff_;
+    std::map<std::string, IconTries> iconTries_;
+    int listRequestsSent_ = 0;
+    int iconRequestsSent_ = 0;
+    int listAnswers_ = 0;
+};

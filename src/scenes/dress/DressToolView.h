@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/TeskBaseView.h"
+
+// The dressing scene's tool bar at the right edge: four category tabs, and the back button that
+// takes their place while a list is open. A tab slides the bar out (0.5 s) and opens its list;
+// the back button closes the list and slides the bar back in. Any release of a claimed touch acts.
+class DressToolView : public TeskBaseView {
+public:
+    static constexpr float kSlideSeconds = 0.5f;
+    static constexpr float kSlideOut = 200.0f;
+
+    static engine::Ref<DressToolView> create() { return createView<DressToolView>(); }
+    const char* typeName() const override { return "DressToolView"; }
+
+    void onRun() override;
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchEnded(const engine::Touch& touch) override;
+    void onToolVisible(bool visible);
+};

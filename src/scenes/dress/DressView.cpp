@@ -1,0 +1,107 @@
+#include "scenes/dress/DressView.h"
+
+#include "app/TeskBgLayer.h"
+#include "app/TeskData.h"
+#include "app/TeskReaderManager.h"
+#include "engine/actions/Composite.h"
+#include "engine/actions/Instant.h"
+#include "engine/actions/Interval.h"
+#include "scenes/dress/DressListView.h"
+#include "scenes/dress/DressToolView.h"
+
+using namespace engine;
+
+void DressView::onRun()
+{
+    loadLayouts();
+    addChild(DressToolView::create());
+    onEye();
+    addPaintedNails();
+    resetRecords();
+    hideHalos();
+}
+
+void DressView::loadLayouts()
+{
+    Ref<Node> ui =
+        TeskReaderManager::getNodeFromStudio("dressup.csb", ALIGN_BOTTOM_CENTER, SCALE_WIDTH, 768, 1024);
+    setUINode(ui.get());
+    addChild(ui);
+    Ref<Node> bg = TeskReaderManager::getNodeFromStudio("dressup_bg.csb", ALIGN_CENTER, SCALE_BIG, 768, 1024);
+    setUIBgNode(bg.get());
+    TeskBgLayer::getInstance()->addChild(bg);
+}
+
+void DressView::onEye()
+{
+    Node* lid = findUI("yanpi");
+    Node* eye = findUI("yanjing");
+    if (!lid || !eye) return;
+    lid->runAction(RepeatForever::create(Sequence::create({
+        Call::create([lid, eye] {
+            lid->setVisible(false);
+            eye->setVisible(true);
+        }),
+        Delay::create(2.0f),
+        Call::create([lid, eye] {
+            lid->setVisible(true);
+            eye->setVisible(false);
+        }),
+        Delay::create(0.1f),
+    })));
+}
+
+// The hand's painted nails, as the polish scene left them.
+void DressView::addPaintedNails() {}
+
+void DressView::resetRecords()
+{
+    TeskData* data = TeskData::getInstance();
+    data->onClearJieZhi();
+    data->ShouShiList.assign(TeskData::kShouShiCount, 0);
+    data->WenShenList.assign(TeskData::kWenShenCount, 0);
+    data->onClearZuanShi();
+}
+
+void DressView::hideHalos()
+{
+    Node* halos = findUI("quan");
+    if (!halos) return;
+    for (const Ref<Node>& halo : halos->children())
+        halo->setVisible(false);
+}
+
+void DressView::onAddQuan(const std::string& name)
+{
+    Node* halos = findUI("quan");
+    if (!halos) return;
+    for (const Ref<Node>& child : halos->children()) {
+        if (child->name() != name) continue;
+        Node* halo = child.get();
+        halo->stopAllActions();
+        halo->runAction(RepeatForever::create(Sequence::create({
+            RotateTo::create(kHaloHalfTurnSeconds, 180),
+            RotateTo::create(kHaloHalfTurnSeconds, 360),
+            Call::create([halo] { halo->setRotation(0); }),
+        })));
+        halo->setVisible(true);
+        // The release before made it transparent: without this, later pick-ups spin unseen halos.
+        halo->setOpacity(255);
+    }
+}
+
+void DressView::onRemoveQuan(const std::string& name)
+{
+    Node* halos = findUI("quan");
+    if (!halos) return;
+    for (const Ref<Node>& halo : halos->children()) {
+        if (halo->name() != name) continue;
+        halo->stopAllActions();
+        halo->setVisible(false);
+        halo->setOpacity(0);
+    }
+}
+
+void DressView::onOpenList(int32_t list) {}
+
+void DressView::onCloseList() {}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/TeskBaseView.h"
+
+#include <string>
+
+// The photo view of the button bar's save button: the screen as it was when the button was
+// tapped, in a frame with "photo" (to the album), "email" and "close". Modal: it takes every
+// touch. It hides the banner while open and shows it again on closing if it was showing.
+class PrintScreenView : public TeskBaseView {
+public:
+    static constexpr const char* kMessageName = "message";
+    static constexpr float kMessageSeconds = 3.0f;
+
+    static engine::Ref<PrintScreenView> create() { return createView<PrintScreenView>(); }
+    const char* typeName() const override { return "PrintScreenView"; }
+
+    void onRun() override;
+    void onEnter() override;
+    void onExit() override;
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchEnded(const engine::Touch& touch) override;
+
+    bool getBannerWasVisible() const { return bannerWasVisible; }
+    // A short line over the photo for the player, gone after a few seconds.
+    void onShowMessage(const std::string& text);
+
+private:
+    void addBackground();
+    void addCapture();
+    void keepButtonsUndistorted();
+
+    bool bannerWasVisible = false;
+};

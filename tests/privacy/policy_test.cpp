@@ -1,0 +1,93 @@
+#include "privacy/PolicyBody.h"
+#include "privacy/YinSiZhengCeManager.h"
+#include "promo/PromoFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PolicyText, Decoding)
+{
+    struct Case {
+        const char* what;
+        std::string html;
+        std::string text;
+    } cases[] = {
+        {"two paragraphs, one break", "<p>one<br/>two</p><p>three</p>", "one\ntwo\nthree\n"},
+        {"entities become single spaces", "a &nbsp;&amp;b", "a   b\n"},
+        {"an unclosed tag stays", "a < b", "a < b\n"},
+        {"empty content", "", "\n"},
+        {"separator at the start", "</p>x", "\nx\n"},
+        {"two breaks in a row", "a<br/><br/>b", "a\n\nb\n"},
+        {"tags inside a line", "<p><strong>Bold</strong> &lt;x&gt;</p>", "Bold  x \n"},
+        {"UTF-8 passes through", "<p>隐私政策</p>", "隐私政策\n"},
+        {"an ampersand without a semicolon", "<p>a & b</p>", "a & b\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(YinSiZhengCeManager::toPlainText(c.html), c.text) << c.what;
+}
+
+TEST(PolicyText, BodyTable)
+{
+    struct Case {
+        const char* body;
+        std::optional<std::string> content;
+    } cases[] = {
+        {R"({"data":{"p_content":"<p>x</p>","p_type":1},"code":200})", "<p>x</p>"},
+        {R"({"data":{"p_content":""}})", ""},
+        {R"({"data":{"p_content":7}})", std::nullopt},
+        {R"({"data":{"p_content":["x"]}})", std::nullopt},
+        {R"({"data":"p_content"})", std::nullopt},
+        {R"({"p_content":"x"})", std::nullopt},
+        {"<html>", std::nullopt},
+        {"", std::nullopt},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(parsePolicyBody(c.body, &why), c.content) << c.body;
+        EXPECT_EQ(why.empty(), c.content.has_value()) << c.body;
+    }
+    std::string deep(1000000, '[');
+    EXPECT_FALSE(parsePolicyBody(deep).has_value());
+}
+
+class PolicyClientTest : public PromoFixture {
+protected:
+    static YinSiZhengCeManager* policy() { return YinSiZhengCeManager::getInstance(); }
+};
+
+TEST_F(PolicyClientTest, FetchesAndDecodesWithOneRequestAtATime)
+{
+    startServer();
+    buildRoot();
+    policy()->addYinSiHttp();
+    policy()->addYinSiHttp(); // while the first is on its way: nothing
+    EXPECT_TRUE(policy()->isRequestPending());
+    ASSERT_TRUE(stepUntil([] { return !policy()->getYinSiNeiRong().empty(); }));
+    EXPECT_EQ(server->requests("policy"), 1);
+    EXPECT_EQ(server->paths().back(), "/port/api/protocal?p_type=1");
+    std::string text = policy()->getYinSiNeiRong();
+    EXPECT_NE(text.find("隐私政策 Privacy Policy\n"), std::string::npos);
+    EXPECT_EQ(text.find('<'), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
+    policy()->addYinSiHttp();
+    EXPECT_EQ(policy()->requestsSent(), 2) << "asking again after the answer sends again";
+}
+
+TEST_F(PolicyClientTest, FailuresLeaveTheTextAsItWas)
+{
+    for (const char* fault : {"error", "garbage", "types", "truncated"}) {
+        SCOPED_TRACE(fault);
+        TearDown();
+        SetUp();
+        startFaultyServer(fault, "policy");
+        buildRoot();
+        policy()->setYinSiNeiRong("before\n");
+        policy()->addYinSiHttp();
+        ASSERT_TRUE(stepUntil([] { return !policy()->isRequestPending(); }));
+        EXPECT_EQ(policy()->getYinSiNeiRong(), "before\n");
+    }
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#include "PromoFixture.h"
+
+#include "app/TeskData.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/HttpClient.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace engine;
+
+namespace {
+
+std::string game(const std::string& slug, const std::string& name, int recommend = 0)
+{
+    return R"({"app_id":1,"app_name":")" + name + R"(","app_link":"https://s/d?id=com.oxbirch.)" + slug +
+           R"(","app_image":"{base}/icons/)" + slug + R"(.png","is_recommend":)" + std::to_string(recommend) +
+           "}";
+}
+
+std::string listOf(int n)
+{
+    const char* slugs[] = {"cupcake", "petspa", "icecream", "princess", "bakery", "hairsalon",
+                           "garden",  "sushi",  "unicorn",  "pizza",    "ballet", "dentist",
+                           "wedding", "farm",   "makeup",   "candy"};
+    std::string body = R"({"data":{"apps":[)";
+    for (int i = 0; i < n; ++i)
+        body += (i ? "," : "") + game(slugs[i], "game" + std::to_string(i));
+    return body + "]}}";
+}
+
+class AppManagerTest : public PromoFixture {};
+
+TEST_F(AppManagerTest, TakesInTheThreeListsAndDownloadsEachIconOnceInPollerOrder)
+{
+    startServer();
+    requestCatalogue();
+    ASSERT_TRUE(stepUntil(allListsIn));
+    EXPECT_EQ(apps()->tuiChuList.size(), 8u);
+    EXPECT_EQ(apps()->xinList.size(), 16u);
+    // 24 games, the game's own entry (not installed here, so listed) and one repeated link.
+    ASSERT_EQ(apps()->huoBaoList.size(), 25u);
+    std::set<std::string> links;
+    for (const APP_TYPE& a : apps()->huoBaoList)
+        EXPECT_TRUE(links.insert(a.app_link).second) << "repeated " << a.app_link;
+    EXPECT_EQ(apps()->huoBaoList[0].app_link,
+              "https://store.example/apps/details?id=" + std::string(AppManager::kSelfPackage));
+
+    ASSERT_NE(find("http_request_node"), nullptr);
+    ASSERT_TRUE(stepUntil(allIconsIn));
+    EXPECT_EQ(server->requests("icons"), 8 + 16 + 25) << "a download is never sent twice";
+    EXPECT_EQ(apps()->iconRequestsSent(), 8 + 16 + 25);
+    for (const APP_TYPE& a : apps()->xinList)
+        EXPECT_EQ(a.icon->width(), 128);
+
+    // The poller walks the exit list, then the new list, then the hot list, each from its end.
+    std::vector<std::string> icons;
+    for (const std::string& p : server->paths())
+        if (p.rfind("/icons/", 0) == 0) icons.push_back(p);
+    std::vector<std::string> expected;
+    for (auto* list : {&apps()->tuiChuList, &apps()->xinList, &apps()->huoBaoList})
+        for (size_t i = list->size(); i-- > 0;)
+            expected.push_back((*list)[i].app_image.substr((*list)[i].app_image.find("/icons/")));
+    EXPECT_EQ(icons, expected);
+}
+
+TEST_F(AppManagerTest, InstalledGamesAreDroppedButMarkTheirListAndSetSelfType)
+{
+    std::string exitList = R"({"data":{"apps":[)" + game("cupcake", "a") + "," + game("petspa", "b") + "]}}";
+    std::string hot =
+        R"({"data":{"apps":[)" + game("glimmerparlour.tavrin", "self", 0) + "," + game("candy", "c") + "]}}";
+    startServerWithData(dataWith({{"1", exitList}, {"5", hot}}));
+    TeskData::getInstance()->setAppList(
+        {"com.oxbirch.cupcake", "com.oxbirch.petspa", AppManager::kSelfPackage});
+    requestCatalogue();
+    ASSERT_TRUE(stepUntil(allListsIn));
+    EXPECT_TRUE(apps()->tuiChuList.empty()) << "both exit games are installed";
+    EXPECT_TRUE(apps()->isTuiChu);
+    ASSERT_EQ(apps()->huoBaoList.size(), 1u);
+    EXPECT_EQ(apps()->huoBaoList[0].app_name, "c");
+    EXPECT_FALSE(apps()->self_type) << "taken from the installed own entry";
+}
+
+TEST_F(AppManagerTest, BadgeIndexesFollowTheHotListLength)
+{
+    for (int n : {15, 14, 0}) {
+        SCOPED_TRACE(n);
+        TearDown();
+        SetUp();
+        startServerWithData(dataWith({{"5", listOf(n)}}));
+        requestCatalogue();
+
+        ASSERT_TRUE(stepUntil([] { return apps()->listAnswers() == 3; }));
+        const int32_t* b = apps()->Bottom_New;
+        EXPECT_GE(b[0], 0);
+        if (n == 15) {
+            EXPECT_TRUE(std::is_sorted(b, b + 6));
+            for (int i = 0; i < 5; ++i)
+                EXPECT_GE(b[i + 1] - b[i], 2);
+            EXPECT_LT(b[5], 15);
+        } else if (n == 14) {
+            EXPECT_LT(b[0], 6);
+            for (int i = 1; i < 6; ++i)
+                EXPECT_TRUE(b[i] >= 0 && b[i] < 14) << b[i];
+        } else {
+            EXPECT_FALSE(apps()->isHuoBao) << "an empty list is not in";
+            EXPECT_TRUE(std::any_of(b + 1, b + 6, [](int32_t v) { return v >= 6; })) << "raw random numbers";
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppManagerTest, AnEmptyExitListNeverStartsThePoller)
+{
+    startServerWithData(dataWith({{"1", R"({"data":{"apps":[]}})"}}));
+    requestCatalogue();
+    ASSERT_TRUE(stepUntil([] { return apps()->listAnswers() == 3; }));
+    stepGameTime(2);
+    EXPECT_FALSE(apps()->isTuiChu);
+    EXPECT_TRUE(apps()->isXin && apps()->isHuoBao);
+    EXPECT_EQ(find("http_request_node"), nullptr);
+    EXPECT_EQ(server->requests("icons"), 0);
+    EXPECT_EQ(server->requests("lists"), 3) << "a list that came back empty is not asked for again";
+}
+
+TEST_F(AppManagerTest, ASecondResponseForAListAlreadyInChangesNothing)
+{
+    startServer();
+    requestCatalogue();
+    ASSERT_TRUE(stepUntil(allListsIn));
+    std::vector<APP_TYPE> before = apps()->xinList;
+    int32_t badges[6];
+    std::copy(std::begin(apps()->Bottom_New), std::end(apps()->Bottom_New), badges);
+    HttpResponse late;
+    late.ok = true;
+    late.status = 200;
+    std::string body = listOf(3);
+    late.body.assign(body.begin(), body.end());
+    for (const char* tag : {AppManager::kXinTag, AppManager::kHuoBaoTag}) {
+        late.tag = tag;
+        apps()->onResponseCallback(late);
+    }
+    ASSERT_EQ(apps()->xinList.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(apps()->xinList[i].app_link, before[i].app_link);
+    EXPECT_TRUE(std::equal(badges, badges + 6, apps()->Bottom_New));
+    late.tag = "some_other_tag";
+    apps()->onResponseCallback(late); // ignored
+    EXPECT_EQ(apps()->xinList.size(), before.size());
+}
+
+TEST_F(AppManagerTest, IconRequestsOutsideTheListDoNothing)
+{
+    startServer();
+    requestCatalogue();
+    ASSERT_TRUE(stepUntil(allListsIn));
+    HttpClient::get().cancelAll(); // the poller's first download
+    int sent = apps()->iconRequestsSent();
+    for (int bad : {-1, 16, 1000})
+        apps()->addPngHttp(bad);
+    apps()->addPngHttp2(8);
+    apps()->addPngHttp3(25);
+    EXPECT_EQ(apps()->iconRequestsSent(), sent);
+}
+
+} // namespace

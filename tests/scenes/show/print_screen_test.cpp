@@ -1,0 +1,276 @@
+// The fixture draws through a real headless GL window (Window::create in PhotoShell.h).
+#include "PhotoShell.h"
+
+#include "app/TeskButtonLayer.h"
+#include "app/TeskData.h"
+#include "app/TeskEffectLayer.h"
+#include "app/TeskMainLayer.h"
+#include "engine/render/Sprite.h"
+#include "scenes/show/PrintScreenView.h"
+#include "scenes/show/TeskPrintScreenManager.h"
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace engine;
+using showtest::PhotoShell;
+
+class PrintScreenTest : public PhotoShell {
+protected:
+    void SetUp() override
+    {
+        PhotoShell::SetUp();
+        album = folder("album");
+        answerPath(album + "/photo.png");
+    }
+
+    void answerPath(const std::string& path) { host->setAnswer("getSDPictures", path); }
+
+    // The save button's way in: the effect layer opens the view.
+    // Held by the test, so it can be looked at after it closed.
+    Ref<PrintScreenView> open()
+    {
+        TeskEffectLayer::getInstance()->addPrintScreen();
+        frames(1);
+        for (auto& child : TeskEffectLayer::getInstance()->children()) {
+            if (auto* view = dynamic_cast<PrintScreenView*>(child.get())) return Ref<PrintScreenView>(view);
+        }
+        ADD_FAILURE() << "no photo view in the effect layer";
+        return nullptr;
+    }
+    static Node* button(const Ref<PrintScreenView>& view, const char* name)
+    {
+        return view->getUINode()->childByName(name);
+    }
+    static TeskPrintScreenManager* manager() { return TeskPrintScreenManager::getInstance(); }
+
+    std::string album;
+};
+
+TEST_F(PrintScreenTest, ThePhotoIsTheScreenWithoutTheBarAsAWindowSizedPng)
+{
+    enter(SCENE_MAP);
+    Node* gear = find("set_on");
+    ASSERT_NE(gear, nullptr);
+    ASSERT_TRUE(TeskButtonLayer::getInstance()->isVisible() && gear->isVisible());
+    const Vec2 at = centreOf(gear);
+    Ref<Image> withBar = screen();
+    TeskButtonLayer::getInstance()->setVisible(false);
+    Ref<Image> withoutBar = screen();
+    TeskButtonLayer::getInstance()->setVisible(true);
+    ASSERT_FALSE(near(pixelAt(*withBar, at), pixelAt(*withoutBar, at))) << "the gear must change that pixel";
+
+    Ref<PrintScreenView> view = open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(std::any_of(audio->entries().begin(), audio->entries().end(),
+                            [](const std::string& e) { return e.find("xiangji.mp3") != std::string::npos; }));
+    tap(button(view, "photo"));
+    step(0.5f);
+
+    ASSERT_TRUE(fs::is_regular_file(album + "/photo.png"));
+    Ref<Image> file = Image::load(album + "/photo.png");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->width(), static_cast<int>(kWidth));
+    EXPECT_EQ(file->height(), static_cast<int>(kHeight));
+    EXPECT_TRUE(near(pixelAt(*file, at), pixelAt(*withoutBar, at)))
+        << describe(pixelAt(*file, at)) << " where the scene has " << describe(pixelAt(*withoutBar, at));
+    // The file holds the capture's pixels exactly, alpha included.
+    Ref<Image> captured = manager()->getScreenTexture()->readPixels();
+    ASSERT_TRUE(captured);
+    EXPECT_TRUE(std::equal(file->data(), file->data() + file->byteLength(), captured->data()));
+    EXPECT_EQ(host->count("savePrintScreen"), 1u);
+}
+
+TEST_F(PrintScreenTest, PhotoThenEmailWritesOnceAndCallsTheHostAFifthOfASecondAfterEachTap)
+{
+    enter(SCENE_MAP);
+    Ref<PrintScreenView> view = open();
+    ASSERT_NE(view, nullptr);
+    host->clear();
+
+    tap(button(view, "photo")); // the request goes out with the release, one frame in
+    EXPECT_TRUE(manager()->getIsFileSaved());
+    step(0.1f);
+    EXPECT_EQ(host->count("savePrintScreen"), 0u);
+    step(0.15f);
+    EXPECT_EQ(host->count("savePrintScreen"), 1u);
+
+    tap(button(view, "email"));
+    step(0.1f);
+    EXPECT_EQ(host->count("sendEmailPrintScreen"), 0u);
+    step(0.15f);
+    EXPECT_EQ(host->callNames(),
+              (std::vector<std::string>{"getSDPictures", "savePrintScreen", "sendEmailPrintScreen"}));
+    EXPECT_EQ(logCount("photo written to"), 1u);
+    ASSERT_NE(view->parent(), nullptr) << "the view stays open after photo and email";
+
+    // Both taps within the delay: each keeps the action it asked for.
+    host->clear();
+    tap(button(view, "email"));
+    tap(button(view, "photo"));
+    step(0.3f);
+    EXPECT_EQ(host->callNames(), (std::vector<std::string>{"sendEmailPrintScreen", "savePrintScreen"}));
+}
+
+TEST_F(PrintScreenTest, OpeningAgainCapturesAnewAndWritesTheNewPicture)
+{
+    enter(SCENE_MAP);
+    Ref<PrintScreenView> view = open();
+    tap(button(view, "photo"));
+    step(0.3f);
+    tap(button(view, "close"));
+    EXPECT_EQ(view->parent(), nullptr);
+
+    // Something new on screen: a red square in the middle.
+    Ref<Image> red = Image::create(64, 64);
+    for (size_t i = 0; i < red->byteLength(); i += 4)
+        red->data()[i] = 255, red->data()[i + 3] = 255;
+    std::string redFile = folder("pics") + "/red.png";
+    ASSERT_TRUE(red->save(redFile));
+    Ref<Sprite> square = Sprite::create(redFile);
+    square->setPosition(kWidth / 2, kHeight / 2);
+    TeskMainLayer::getInstance()->addChild(square);
+
+    answerPath(album + "/second.png");
+    view = open();
+    host->clear();
+    tap(button(view, "photo"));
+    step(0.3f);
+    EXPECT_EQ(host->callNames(), (std::vector<std::string>{"getSDPictures", "savePrintScreen"}));
+    Ref<Image> second = Image::load(album + "/second.png");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(near(pixelAt(*second, {kWidth / 2, kHeight / 2}), {255, 0, 0, 255}));
+}
+
+struct FailureCase {
+    const char* what;
+    enum { Missing, Empty, FileAsFolder, NoFolder } kind;
+    const char* reason;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
+
+class PrintScreenFailureTest : public PrintScreenTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PrintScreenFailureTest, AnUnwrittenPhotoIsNotHandedOnAndTheNextTapTriesAgain)
+{
+    const FailureCase& c = GetParam();
+    std::string path;
+    switch (c.kind) {
+    case FailureCase::Missing:
+        host->setMissing("getSDPictures");
+        break;
+    case FailureCase::Empty:
+        answerPath("");
+        break;
+    case FailureCase::FileAsFolder:
+        std::ofstream(album + "/plain") << "x";
+        path = album + "/plain/photo.png"; // even root cannot write under a file
+        answerPath(path);
+        break;
+    case FailureCase::NoFolder:
+        path = album + "/gone/photo.png";
+        answerPath(path);
+        break;
+    }
+    enter(SCENE_MAP);
+    Ref<PrintScreenView> view = open();
+    ASSERT_NE(view, nullptr);
+    host->clear();
+
+    for (const char* name : {"photo", "email"}) {
+        tap(button(view, name));
+        step(0.5f);
+        EXPECT_EQ(host->count("savePrintScreen") + host->count("sendEmailPrintScreen"), 0u) << name;
+        EXPECT_FALSE(manager()->getIsFileSaved()) << name;
+    }
+    EXPECT_EQ(logCount(c.reason), 2u) << "one line per attempt";
+    if (!path.empty()) {
+        EXPECT_EQ(logCount("not saved to " + path), 2u);
+    }
+    Node* message = view->childByName(PrintScreenView::kMessageName);
+    ASSERT_NE(message, nullptr) << "the player is told";
+    step(PrintScreenView::kMessageSeconds + 0.5f);
+    EXPECT_EQ(view->childByName(PrintScreenView::kMessageName), nullptr) << "only for a moment";
+
+    // With a usable path the same capture is written and handed on.
+    std::unique_ptr<RecordingHost> fresh = std::make_unique<RecordingHost>();
+    RecordingHost* good = fresh.get();
+    good->setAnswer("getSDPictures", album + "/retry.png");
+    HostBridge::set(std::move(fresh));
+    this->host = good;
+    tap(button(view, "photo"));
+    step(0.5f);
+    EXPECT_TRUE(fs::is_regular_file(album + "/retry.png"));
+    EXPECT_EQ(host->callNames(), (std::vector<std::string>{"getSDPictures", "savePrintScreen"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrintScreenFailureTest,
+    ::testing::Values(FailureCase{"host without the method", FailureCase::Missing, "gives no picture path"},
+                      FailureCase{"empty path", FailureCase::Empty, "gave an empty picture path"},
+                      FailureCase{"folder is a file", FailureCase::FileAsFolder,
+                                  "its folder is not a folder"},
+                      FailureCase{"folder missing", FailureCase::NoFolder, "its folder does not exist"}));
+
+TEST_F(PrintScreenTest, ButtonsKeepTheirShapeOnAStretchedLayoutAndThePictureFitsTheFrame)
+{
+    Ref<PrintScreenView> view = open();
+    ASSERT_NE(view, nullptr);
+    Node* ui = view->getUINode();
+    EXPECT_FLOAT_EQ(ui->scaleX(), 1.40625f);
+    EXPECT_FLOAT_EQ(ui->scaleY(), 1.875f);
+    for (const char* name : {"photo", "email", "close"}) {
+        Node* b = button(view, name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_FLOAT_EQ(b->scaleX(), 1.0f) << name;
+        EXPECT_FLOAT_EQ(b->scaleY(), 0.75f) << name;
+        EXPECT_FLOAT_EQ(ui->scaleX() * b->scaleX(), ui->scaleY() * b->scaleY()) << name;
+    }
+    Node* core = button(view, "core");
+    RenderTarget* picture = manager()->getScreenTexture();
+    ASSERT_EQ(picture->parent(), button(view, "png"));
+    EXPECT_FLOAT_EQ(picture->scaleX(), core->contentSize().width * core->scaleX() / kWidth);
+    EXPECT_FLOAT_EQ(picture->scaleY(), core->contentSize().height * core->scaleY() / kHeight);
+}
+
+TEST_F(PrintScreenTest, TheViewIsModalAndCloseRestoresTheBannerOnlyIfItWasShowing)
+{
+    enter(SCENE_SHOW1); // the banner is only shown past the map
+    // A view under the photo view that would take any touch that reached it.
+    struct Probe : TeskBaseView {
+        bool onTouchBegan(const Touch&) override
+        {
+            ++began;
+            return true;
+        }
+        int began = 0;
+    };
+    Ref<Probe> probe = TeskBaseView::createView<Probe>();
+    probe->setContentSize({kWidth, kHeight});
+    TeskMainLayer::getInstance()->addChild(probe);
+
+    TeskData::getInstance()->setBannerVisible(true);
+    Ref<PrintScreenView> view = open();
+    EXPECT_TRUE(view->getBannerWasVisible());
+    EXPECT_FALSE(TeskData::getInstance()->getBannerVisible()) << "hidden while the view is open";
+    host->clear();
+    tap(Vec2{5, 5});
+    EXPECT_EQ(probe->began, 0);
+    EXPECT_TRUE(host->calls().empty());
+    ASSERT_NE(view->parent(), nullptr);
+    tap(button(view, "close"));
+    EXPECT_EQ(view->parent(), nullptr);
+    EXPECT_EQ(host->count("showBanner"), 1u) << "the banner comes back";
+
+    TeskData::getInstance()->setBannerVisible(false);
+    view = open();
+    EXPECT_FALSE(view->getBannerWasVisible());
+    host->clear();
+    tap(button(view, "close"));
+    EXPECT_EQ(host->count("showBanner"), 0u);
+}
+
+} // namespace
