@@ -160,8 +160,8 @@ std::string CommandLine::usage(const std::string& program)
            "  --script FILE         run an automation script (see docs/script-format.md), then exit\n"
            "  --seed N              start the game's random numbers from N (default: 1 headless,\n"
            "                        the time in a window); the log names the seed used\n"
-           "  --monkey N            play N random events (touches, drags, back keys, host callbacks), then "
-           "exit\n"
+           "  --monkey N            play N random events (touches, drags, back keys, host callbacks),\n"
+           "                        then exit; --seed seeds them too\n"
            "  --help                this text\n"
            "keys: Escape or Backspace = back, B = close the banner\n";
 }

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/input/Listener.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
@@ -240,7 +241,10 @@ bool DesktopApp::openWindow()
     Director& director = Director::get();
     Size size = director.windowSize();
     if (options_.safeTop > 0) director.setSafeArea({0, 0, size.width, size.height - options_.safeTop});
-    if (headless_) director.setDrawEveryFrame(false);
+    if (headless_) {
+        director.setDrawEveryFrame(false);
+        Texture::setUploadOnFirstDraw(true);
+    }
 
     if (options_.mute) {
         // A muted run touches no audio device at all: no device errors, no device held.

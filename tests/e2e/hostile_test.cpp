@@ -134,8 +134,8 @@ TEST_F(Hostile, TheMonkeyPlaysItsEventsAndTheSameSeedPlaysThemAgain)
                                 "--seed", seed});
         EXPECT_EQ(o.status, 0) << o.output.substr(0, 4000);
         EXPECT_NE(o.output.find("monkey: 3000 events played"), std::string::npos) << o.output.substr(0, 4000);
-        // The game's own lines, in order: the same seed gives the same run. Memory figures and the
-        // refused requests (answered in real time, so interleaved at random) are left out.
+        // The game's own lines, in order: the same seed gives the same run. Failed requests to the
+        // absent server end in real time, so their lines fall anywhere.
         std::string lines;
         std::istringstream in(o.output);
         for (std::string line; std::getline(in, line);)

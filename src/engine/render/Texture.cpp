@@ -5,7 +5,13 @@
 
 namespace engine {
 
+namespace {
+bool uploadOnFirstDraw = false;
+} // namespace
+
 Ref<Texture> Texture::create(Image* image) { return make<Texture>(image); }
+
+void Texture::setUploadOnFirstDraw(bool lazy) { uploadOnFirstDraw = lazy; }
 
 bool Texture::init(Image* image)
 {
@@ -22,7 +28,7 @@ bool Texture::init(Image* image)
                        width_, height_, r->maxTextureSize());
             return false;
         }
-        return upload(*r);
+        if (!uploadOnFirstDraw) return upload(*r);
     }
     return true;
 }

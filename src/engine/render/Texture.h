@@ -27,6 +27,11 @@ public:
     // The SDL texture for this renderer, uploading first when needed; null when the upload fails.
     SDL_Texture* handle(Renderer& renderer);
 
+    // Textures go to the renderer as they are made (the default) or at their first draw. A run
+    // that draws only for captures (headless) uses the second: most pictures then never need a
+    // renderer copy beside their image.
+    static void setUploadOnFirstDraw(bool lazy);
+
     bool init(Image* image);
     ~Texture() override;
 

@@ -34,6 +34,11 @@ Bytes chunk(const char* type, const Bytes& data, int64_t claimed = -1)
 
 const Bytes kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
+// A GIF whose screen and frame claim 65535 x 65535.
+const char kGifBombBytes[] =
+    "GIF89a\xff\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02L\x01\x00;";
+const Bytes kGifBomb(kGifBombBytes, sizeof kGifBombBytes - 1);
+
 Bytes ihdr(uint32_t w, uint32_t h)
 {
     return chunk("IHDR", be32(w) + be32(h) + Bytes("\x08\x06\x00\x00\x00", 5));
@@ -93,10 +98,7 @@ TEST_F(Pictures, HostileFilesAreRefusedQuicklyWithOneLine)
         {"65535 x 65535 JPEG", jpegClaiming(65535, 65535), "65535x65535 is larger"},
         {"JPEG without a frame", Bytes("\xFF\xD8\xFF\xD9", 4), "no frame header"},
         {"JPEG segment past the end", Bytes("\xFF\xD8\xFF\xE0\x40\x00JFIF", 10), "more bytes than the file"},
-        {"GIF bomb",
-         Bytes("GIF89a\xff\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02L\x01\x00;",
-               35),
-         "not a PNG or JPEG"},
+        {"GIF bomb", kGifBomb, "not a PNG or JPEG"},
         {"SVG named .png", "<svg xmlns='http://www.w3.org/2000/svg' width='99999' height='99999'/>",
          "not a PNG or JPEG"},
         {"BMP named .png", Bytes("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0", 14), "not a PNG or JPEG"},
