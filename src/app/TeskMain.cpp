@@ -42,6 +42,10 @@ void TeskMain::onRun()
     if (Ref<Sprite> ads = Sprite::create("ads.png")) {
         ads->setAnchorPoint({0.5f, 1});
         ads->setPosition(W * 0.5f, B);
+        // The placeholder is drawn for no particular window: fit it to its strip, W x B, so it
+        // neither spills past the sides nor hangs below the window.
+        Size pic = ads->contentSize();
+        if (pic.width > 0 && pic.height > 0) ads->setScale(W / pic.width, B / pic.height);
         scene->addChild(ads);
         ads->setName("__ads");
         ads->setVisible(false);

@@ -196,7 +196,8 @@ bool DesktopApp::openWindow()
 {
     headless_ = options_.headless;
     if (!headless_ && !hasDisplay()) {
-        log::info(kTag, "no display (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
+        log::info(kTag, "no display (DISPLAY and WAYLAND_DISPLAY are unset)%s",
+                  script_ ? ": running headless" : "");
         headless_ = true;
     }
     Window::Options w;
@@ -212,7 +213,8 @@ bool DesktopApp::openWindow()
             driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
         if (window_ && invisible) window_ = nullptr;
         if (!window_) {
-            log::info(kTag, "no window could be opened on the display: running headless");
+            log::info(kTag, "no window could be opened on the display%s",
+                      script_ ? ": running headless" : "");
             headless_ = true;
             w.headless = true;
             // The failed attempt initialised video for the real display; start again off-screen.

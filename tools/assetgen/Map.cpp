@@ -241,6 +241,10 @@ void lockCover(Pack& pack)
     pack.picture("map/hui.png", c);
 }
 
+// A booth's step badge sits on its upper-right corner: on the left the unfolded button bar runs
+// down the window's edge and would cover it.
+V2 badgeAt(const Station& s) { return {s.at.x + 120, s.at.y + 140}; }
+
 void badge(Pack& pack, int n)
 {
     Canvas c(72, 72);
@@ -273,13 +277,13 @@ void makeMap(Pack& pack)
         l.root.add(sprite(s.name, file, s.at.x, s.at.y));
         if (i > 0) l.root.add(sprite(std::string(s.name) + "hui", "map/hui.png", s.at.x, s.at.y));
         l.root.add(sprite("step" + std::to_string(i + 1), "map/step" + std::to_string(i + 1) + ".png",
-                          s.at.x - 120, s.at.y + 140));
+                          badgeAt(s).x, badgeAt(s).y));
     }
     // The step badges bob one after another.
     l.duration = 120;
     for (int i = 0; i < 4; ++i) {
         const Station& s = kStations[i];
-        V2 p{s.at.x - 120, s.at.y + 140};
+        V2 p = badgeAt(s);
         Track t;
         t.target = "step" + std::to_string(i + 1);
         int o = i * 15;

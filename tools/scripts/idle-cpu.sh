@@ -37,7 +37,7 @@ measure() {
   sleep 10
   b=$(cpu_ticks "$pid")
   kill "$pid" && wait "$pid" 2>/dev/null || true
-  echo "$name: $(((b - a) * 100 / ticks / 10)) % of a core"
+  awk -v n="$name" -v t=$((b - a)) -v hz="$ticks" 'BEGIN { printf "%s: %.1f %% of a core\n", n, t * 100 / hz / 10 }'
 }
 
 measure consent no ''

@@ -2,6 +2,7 @@
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/Files.h"
 
@@ -206,7 +207,10 @@ bool ParticleSystem::init(const ParticleConfig& config)
         log::error("ParticleSystem", "no picture \"%s\" for the particles", config_.texture.c_str());
         return false;
     }
-    random_.seed(kSeedBase + systemsMade++);
+    // Each system its own sequence, all following the game's seed (the default seed gives the
+    // sequences this engine always had).
+    const uint32_t runSeed = (random::currentSeed() - random::kDefaultSeed) * 2654435761u;
+    random_.seed(kSeedBase + runSeed + systemsMade++);
     particles_.reserve(static_cast<size_t>(config_.maxParticles));
     return true;
 }

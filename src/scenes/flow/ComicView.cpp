@@ -30,8 +30,14 @@ void ComicView::onRun()
     for (int i = 0; i < kPanels; ++i) {
         if (Node* panel = findUI(panelName(i))) panel->setOpacity(0);
     }
+    // The pack's optional "tip" ("Tap to continue") shows only once taps are taken.
+    Node* tip = ui->childByName("tip");
+    if (tip) tip->setVisible(false);
     onAction();
-    runAction(Sequence::create({Delay::create(3.5f), Call::create([this] { canContinue = true; })}));
+    runAction(Sequence::create({Delay::create(3.5f), Call::create([this, tip] {
+                                    canContinue = true;
+                                    if (tip) tip->setVisible(true);
+                                })}));
 }
 
 void ComicView::onAction()

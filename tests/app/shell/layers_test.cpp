@@ -255,6 +255,14 @@ TEST_F(BannerTest, PlaceholdersLiftTheScreenOnlyInStations)
 {
     EXPECT_NEAR(strip()->scaleY() * strip()->contentSize().height, 65, 0.01);
     EXPECT_FALSE(strip()->isVisible());
+    // The advert placeholder covers exactly the strip: the window's width, B high, on the bottom.
+    Node* ads = Director::get().runningScene()->childByName("__ads");
+    ASSERT_NE(ads, nullptr);
+    Rect box = ads->boundingBox();
+    EXPECT_NEAR(box.minX(), 0, 0.01);
+    EXPECT_NEAR(box.maxX(), Director::get().windowSize().width, 0.01);
+    EXPECT_NEAR(box.minY(), 0, 0.01);
+    EXPECT_NEAR(box.maxY(), 65, 0.01);
     go(SCENE_MAP);
     TeskSDKManager::onBannerSuccess();
     EXPECT_FALSE(strip()->isVisible()) << "a load on the map only records it";

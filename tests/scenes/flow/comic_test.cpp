@@ -78,6 +78,23 @@ TEST_F(ComicTest, TapsBeforeThePanelsAreDoneAreNotRemembered)
     EXPECT_EQ(sceneRequests(), 0u);
 }
 
+TEST_F(ComicTest, TheTapTipShowsOnlyOnceTapsAreTaken)
+{
+    writeLayout("manhua.csb", R"({"root": {"size": [768, 1024], "children": [
+        {"name": "manhua1"}, {"name": "manhua2"}, {"name": "manhua3"}, {"name": "manhua4"},
+        {"type": "label", "name": "tip", "text": "Tap to continue", "fontSize": 28}]}})");
+    openComic();
+    Node* tip = comic->getUINode()->childByName("tip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_FALSE(tip->isVisible());
+    step(3.4f);
+    EXPECT_FALSE(tip->isVisible()) << "taps are still refused";
+    step(0.15f);
+    EXPECT_TRUE(tip->isVisible());
+    tap({540, 960});
+    EXPECT_EQ(sceneRequests(), 1u);
+}
+
 TEST_F(ComicTest, EveryTapAfterThePanelsRequestsTheMapAgain)
 {
     openComic();

@@ -8,9 +8,11 @@
 #include "app/TeskScreenManager.h"
 #include "app/TeskUiLayer.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/ImageButton.h"
 #include "host/RecordingHost.h"
 #include "privacy/PingFenManager.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace engine;
@@ -123,6 +125,45 @@ TEST_F(RoadTest, HomeCornerButtonsOnThePackOpenTheirPages)
     tap(centreOf(common));
     EXPECT_EQ(host->count("onCommon"), 1u);
     EXPECT_EQ(scene(), SCENE_HOME);
+}
+
+// The node's content rectangle in window coordinates (the box around its four corners).
+Rect worldBox(const Node* node)
+{
+    Size s = node->contentSize();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Vec2 corner : {Vec2{0, 0}, Vec2{s.width, 0}, Vec2{0, s.height}, Vec2{s.width, s.height}}) {
+        Vec2 p = node->toWorld(corner);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+TEST_F(RoadTest, TheUnfoldedButtonBarLeavesTheMapsStepBadgesInView)
+{
+    setWindow(540, 960);
+    agreeBeforeLaunch();
+    launch();
+    TeskScreenManager::getInstance()->changeScene(SCENE_MAP);
+    step(1.2f);
+    ASSERT_EQ(screen(), "MapView");
+    TeskButtonLayer::getInstance()->onSetOn();
+    for (int frame = 0; frame < 120; frame += 10) { // the badges bob through their timeline
+        step(10 / 60.0f);
+        for (int n = 1; n <= 4; ++n) {
+            Node* badge = find("step" + std::to_string(n));
+            ASSERT_NE(badge, nullptr) << n;
+            Rect b = worldBox(badge);
+            for (const char* name : {"home", "music_on", "music_off", "save", "common", "map", "set_off"}) {
+                Node* button = TeskButtonLayer::getInstance()->button(name);
+                if (!button || !button->isVisible()) continue;
+                Rect k = worldBox(button);
+                bool apart = k.maxX() <= b.minX() || b.maxX() <= k.minX() || k.maxY() <= b.minY() ||
+                             b.maxY() <= k.minY();
+                EXPECT_TRUE(apart) << name << " covers step badge " << n;
+            }
+        }
+    }
 }
 
 TEST_F(RoadTest, TheRatingPromptOnThePackIsAcceptedOnTheThirdMap)
