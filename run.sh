@@ -13,8 +13,17 @@ cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build"
 game=("$(cd "$build" && pwd)/glimmerparlour")
 [ -n "$java_host" ] && game=(java -Djava.library.path="${game[0]%/*}" -jar "${game[0]}.jar")
+# The sample promotion server on a free port, for as long as the game runs.
+promo_out=$(mktemp)
+"$build/promo-server" --port 0 >"$promo_out" 2>&1 &
+promo_pid=$!
+trap 'kill "$promo_pid" 2>/dev/null; rm -f "$promo_out"' EXIT
+for _ in $(seq 100); do grep -q "listening on" "$promo_out" && break; sleep 0.05; done
+export GLIMMER_PROMO_URL=$(sed -n 's/^promo-server: listening on //p' "$promo_out")
+[ -z "$java_host" ] && [ -n "$GLIMMER_PROMO_URL" ] && game+=(--promo-url "$GLIMMER_PROMO_URL")
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "${game[@]}" "$@"
+  "${game[@]}" "$@" # not exec: the server is stopped when the game ends
+  exit 0
 fi
 
 echo "run.sh: no display; playing the tour headless"
