@@ -318,3 +318,27 @@ TEST_F(PromoViewsTest, MoreGamesButtonsShareOneFrameCounterAndOpenTheWall)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PromoViewsTest, AppWallDragsScrollTheLongPage)
+{
+    readyCatalogue();
+    scene()->addChild(AppView::create());
+    step(4);
+    AppView* wall = findView<AppView>();
+    ASSERT_TRUE(wall->getCanScroll());
+    float before = wall->scrollView()->offset().y;
+    touchDown({540, 600});
+    frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        touchMove({540, 600.0f + 60 * i});
+        frames(1);
+    }
+    touchUp({540, 1200});
+    step(1);
+    EXPECT_GT(wall->scrollView()->offset().y, before + 300) << "the page follows the finger up";
+    EXPECT_TRUE(storeLinks().empty());
+}
+
+} // namespace
