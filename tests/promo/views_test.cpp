@@ -291,6 +291,15 @@ TEST_F(PromoViewsTest, AddMoreClusterWithOneRecordEachFillsTwoSlotsAndNeverWiggl
         EXPECT_FLOAT_EQ(slot->rotation(), 0) << "the wiggle starts only after a third icon";
     Node* names = cluster->getUINode()->childByName("name_root");
     EXPECT_EQ(labelText(names->childByTag(root->children()[0]->tag())), "new0");
+    // A touch outside its icons and buttons is left to the views below; one on an icon is claimed.
+    Touch outside;
+    outside.location = {5, 5};
+    EXPECT_FALSE(cluster->onTouchBegan(outside));
+    Touch onIcon;
+    onIcon.location = root->children()[1]->parent()->toWorld(root->children()[1]->position());
+    EXPECT_TRUE(cluster->onTouchBegan(onIcon));
+    cluster->onTouchEnded(onIcon);
+    EXPECT_EQ(storeLinks(), std::vector<std::string>{"https://s/d?id=com.oxbirch.cupcake"});
 }
 
 TEST_F(PromoViewsTest, MoreGamesButtonsShareOneFrameCounterAndOpenTheWall)
