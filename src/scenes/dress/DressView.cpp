@@ -15,8 +15,9 @@ void DressView::onRun()
 {
     loadLayouts();
     addChild(DressToolView::create());
+    addList();
     onEye();
-    addPaintedNails();
+    onAddZhiJia();
     resetRecords();
     hideHalos();
 }
@@ -51,8 +52,14 @@ void DressView::onEye()
     })));
 }
 
-// The hand's painted nails, as the polish scene left them.
-void DressView::addPaintedNails() {}
+void DressView::addList()
+{
+    Ref<DressListView> list = DressListView::create();
+    if (!list) return;
+    listView = list.get();
+    addChild(list);
+    list->setVisible(false);
+}
 
 void DressView::resetRecords()
 {
@@ -102,6 +109,12 @@ void DressView::onRemoveQuan(const std::string& name)
     }
 }
 
-void DressView::onOpenList(int32_t list) {}
+void DressView::onOpenList(int32_t list)
+{
+    if (listView) listView->onAddList(list);
+}
 
-void DressView::onCloseList() {}
+void DressView::onCloseList()
+{
+    if (listView) listView->onListVisible(false);
+}

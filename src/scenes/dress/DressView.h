@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TeskBaseView.h"
+#include "scenes/makeup/AddNailsView.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +11,7 @@ class DressListView;
 // accessory categories, and the accessory list the tabs open. While an accessory is carried, the
 // halos of its category spin on the hand's places. Every visit starts with a bare hand: the
 // accessory records are reset at set-up.
-class DressView : public TeskBaseView {
+class DressView : public AddNailsView {
 public:
     static constexpr float kHaloHalfTurnSeconds = 2.0f;
 
@@ -32,7 +32,7 @@ public:
 
 private:
     void loadLayouts();
-    void addPaintedNails();
+    void addList();
     void resetRecords();
     void hideHalos();
 

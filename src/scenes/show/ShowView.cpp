@@ -15,7 +15,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
-
 using namespace engine;
 
 namespace {
@@ -29,7 +28,7 @@ void ShowView::onRun()
     loadLayouts();
     runSparkles();
     onEye();
-    addPaintedNails();
+    onAddZhiJia();
     onAddWenShen();
     onAddShouShi();
     onAddJieZhi();
@@ -82,9 +81,6 @@ void ShowView::onEye()
         })));
     }
 }
-
-// The hand's painted nails, as the polish scene left them.
-void ShowView::addPaintedNails() {}
 
 void ShowView::onAddWenShen() { addAccessories("wenshen", TeskData::getInstance()->WenShenList, "5/WS_000"); }
 void ShowView::onAddShouShi() { addAccessories("shoushi", TeskData::getInstance()->ShouShiList, "5/SH_000"); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TeskBaseView.h"
+#include "scenes/makeup/AddNailsView.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +11,7 @@
 // sparkle somewhere on the screen every 3 s. The pulsing "show" button swaps the backdrops by a
 // full scene change, so both are rebuilt from the records. The you-may-like popup comes from the
 // slot ShellPlugins::makeYouMayLike.
-class ShowView : public TeskBaseView {
+class ShowView : public AddNailsView {
 public:
     static constexpr float kSparkleSeconds = 3.0f;
     static constexpr float kBackdrop2Scale = 0.5f;
@@ -34,7 +34,6 @@ public:
 private:
     void loadLayouts();
     void runSparkles();
-    void addPaintedNails();
     void addAccessories(const char* group, const std::vector<int32_t>& record, const char* prefix);
     void runShowPulse();
     void addYouMayLike();

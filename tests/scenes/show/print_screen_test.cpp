@@ -5,6 +5,7 @@
 #include "app/TeskData.h"
 #include "app/TeskEffectLayer.h"
 #include "app/TeskMainLayer.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Sprite.h"
 #include "scenes/show/PrintScreenView.h"
 #include "scenes/show/TeskPrintScreenManager.h"
@@ -81,6 +82,38 @@ TEST_F(PrintScreenTest, ThePhotoIsTheScreenWithoutTheBarAsAWindowSizedPng)
     ASSERT_TRUE(captured);
     EXPECT_TRUE(std::equal(file->data(), file->data() + file->byteLength(), captured->data()));
     EXPECT_EQ(host->count("savePrintScreen"), 1u);
+}
+
+TEST_F(PrintScreenTest, APaintedNailShowsInThePhotoAtItsPlace)
+{
+    // A painted nail as the drawing view keeps it: a window-sized picture with the polish
+    // around its centre and the nail's size as its content size.
+    Ref<Image> red = Image::create(60, 80);
+    for (size_t i = 0; i < red->byteLength(); i += 4)
+        red->data()[i] = 230, red->data()[i + 1] = 20, red->data()[i + 2] = 40, red->data()[i + 3] = 255;
+    std::string redFile = folder("pics") + "/polish.png";
+    ASSERT_TRUE(red->save(redFile));
+    Ref<Sprite> polish = Sprite::create(redFile);
+    Ref<RenderTarget> nail = RenderTarget::create(static_cast<int>(kWidth), static_cast<int>(kHeight));
+    polish->setPosition(kWidth / 2, kHeight / 2);
+    nail->beginWithClear({0, 0, 0, 0});
+    nail->draw(polish.get());
+    nail->end();
+    nail->setContentSize({60, 80});
+    TeskData::getInstance()->ZhiJiaList[2] = nail;
+
+    enter(SCENE_SHOW1);
+    Node* place = find("zhijia3");
+    ASSERT_NE(place, nullptr);
+    ASSERT_EQ(nail->parent(), place);
+    const Vec2 at = centreOf(place);
+
+    Ref<PrintScreenView> view = open();
+    tap(button(view, "photo"));
+    step(0.5f);
+    Ref<Image> file = Image::load(album + "/photo.png");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(near(pixelAt(*file, at), {230, 20, 40, 255}, 4)) << describe(pixelAt(*file, at));
 }
 
 TEST_F(PrintScreenTest, PhotoThenEmailWritesOnceAndCallsTheHostAFifthOfASecondAfterEachTap)
