@@ -12,11 +12,19 @@ build=${GP_BUILD_DIR:-build}
 # The same configuration as ./test.sh, so one after the other rebuilds nothing twice; only the
 # game, its assets and (for --java) the library and jar are built here.
 cmake -S . -B "$build" -G Ninja -DGP_WERROR=ON ${GP_CMAKE_ARGS:-} >/dev/null
-targets=(glimmerparlour assets)
+targets=(glimmerparlour assets promo-server)
 [ -n "$java_host" ] && targets+=(glimmerparlour_jni glimmerparlour_jar)
 cmake --build "$build" --target "${targets[@]}"
 game=("$(cd "$build" && pwd)/glimmerparlour")
 [ -n "$java_host" ] && game=(java -Djava.library.path="${game[0]%/*}" -jar "${game[0]}.jar")
+# The sample promotion server on a free port, for as long as the game runs.
+promo_out=$(mktemp)
+"$build/promo-server" --port 0 >"$promo_out" 2>&1 &
+promo_pid=$!
+trap 'kill "$promo_pid" 2>/dev/null; rm -f "$promo_out"' EXIT
+for _ in $(seq 100); do grep -q "listening on" "$promo_out" && break; sleep 0.05; done
+export GLIMMER_PROMO_URL=$(sed -n 's/^promo-server: listening on //p' "$promo_out")
+[ -z "$java_host" ] && [ -n "$GLIMMER_PROMO_URL" ] && game+=(--promo-url "$GLIMMER_PROMO_URL")
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   status=0

@@ -107,6 +107,8 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
                 r.error = "bad --promo-url \"" + o.promoUrl + "\": expected an http:// or https:// address";
                 return r;
             }
+        } else if (name == "--installed") {
+            if (!value(o.installed)) return r;
         } else if (name == "--seed") {
             if (!value(v)) return r;
             long seed = 0;
@@ -154,6 +156,7 @@ std::string CommandLine::usage(const std::string& program)
            "  --pictures-dir DIR    where saved screenshots go\n"
            "  --assets DIR          the asset folder (default: assets next to the program)\n"
            "  --promo-url URL       base address of the promotion server\n"
+           "  --installed PKG,PKG   packages the host reports as installed (hidden from the promotions)\n"
            "  --mute                no sound\n"
            "  --safe-top PX         simulate a notch PX pixels high at the top\n"
            "  --log-level LEVEL     debug, info, warn or error\n"

@@ -16,6 +16,7 @@ struct DesktopOptions {
     std::string picturesDir; // empty: the desktop host's default album
     std::string assets;      // empty: the assets folder next to the executable
     std::string promoUrl;    // empty: the promotion server's default address
+    std::string installed;   // --installed: packages the desktop host reports as installed ("a,b")
     bool mute = false;
     int safeTop = 0; // pixels of a simulated notch at the top
     std::optional<engine::log::Level> logLevel;

@@ -188,6 +188,7 @@ void DesktopApp::configureServices()
     auto host = std::make_unique<DesktopHost>();
     host_ = host.get();
     if (!options_.picturesDir.empty()) host_->setPicturesDir(options_.picturesDir);
+    host_->setInstalledPackages(options_.installed);
     host_->setExitHandler([] { quitRequested = true; });
     HostBridge::set(std::move(host));
 }
@@ -271,6 +272,8 @@ void DesktopApp::bootGame()
     random::seed(seed);
     log::info(kTag, "seed %u", seed);
     assembleGame();
+    // Queued now, the list reaches the game in its first frame, before any catalogue answer.
+    if (host_) host_->reportInstalledPackages();
     AppDelegate* app = AppDelegate::nativeEntry();
     app->applicationDidFinishLaunching();
 }

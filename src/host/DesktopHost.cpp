@@ -284,3 +284,10 @@ std::optional<std::string> DesktopHost::invokeString(const std::string& name, co
     if (name == "getSDPictures") return newPicturePath();
     return std::nullopt;
 }
+
+void DesktopHost::reportInstalledPackages()
+{
+    if (installed_.empty()) return;
+    engine::log::info(kTag, "installed packages: %s", installed_.c_str());
+    APPListManager::setAppList(installed_);
+}

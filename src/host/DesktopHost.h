@@ -34,6 +34,9 @@ public:
 
     // Asked by "onExit" to end the game cleanly. Without one the request is only logged.
     void setExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }
+    // The installed packages ("a,b") the host reports to the game once it has launched.
+    void setInstalledPackages(std::string packages) { installed_ = std::move(packages); }
+    void reportInstalledPackages();
 
     // The player closes the banner (the window maps a key to it): the game hears onBannerClose.
     void closeBanner();
@@ -69,6 +72,7 @@ private:
     Clock clock_;
     std::set<std::string> handedOut_; // names given but perhaps not written yet
     std::function<void()> exitHandler_;
+    std::string installed_;
     Launcher launcher_;
     bool bannerShowing_ = false;
     int splashes_ = 0;

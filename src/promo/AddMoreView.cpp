@@ -6,11 +6,10 @@
 #include "engine/actions/Composite.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
+#include "engine/base/Random.h"
 #include "promo/AppManager.h"
 #include "promo/PromoViewParts.h"
 #include "promo/Utf8Text.h"
-
-#include <cstdlib>
 
 using namespace engine;
 
@@ -74,7 +73,7 @@ void AddMoreView::addIcon()
     if (k == 0) {
         // With every new game installed the new list is in but empty: slot 0 stays hidden.
         if (apps->xinList.empty()) return addIcon();
-        currentIndex = std::rand() % static_cast<int>(apps->xinList.size());
+        currentIndex = engine::random::next() % static_cast<int>(apps->xinList.size());
         showIcon(slot, {false, currentIndex});
         return;
     }

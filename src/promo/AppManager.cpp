@@ -6,13 +6,13 @@
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/HttpClient.h"
 #include "promo/CatalogueBody.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 using namespace engine;
@@ -48,7 +48,7 @@ AppManager* liveManager(uint64_t g)
     return instanceSlot() && generationCounter() == g ? instanceSlot().get() : nullptr;
 }
 
-double randomUnit() { return static_cast<double>(std::rand()) / RAND_MAX; }
+double randomUnit() { return static_cast<double>(engine::random::next()) / 2147483647.0; }
 
 void removeAll(std::vector<std::string>& tags, const std::string& tag)
 {
@@ -70,7 +70,7 @@ void AppManager::destroyInstance()
     ++generationCounter();
 }
 
-AppManager::AppManager() : xinBadgeRow(std::rand() % 6), generation_(++generationCounter()) {}
+AppManager::AppManager() : xinBadgeRow(engine::random::next() % 6), generation_(++generationCounter()) {}
 
 const AppManager::ListSpec* AppManager::specOfTag(const std::string& tag)
 {
@@ -172,12 +172,12 @@ void AppManager::onListFailed(const ListSpec& spec, const HttpResponse& response
 void AppManager::drawBadgeIndexes()
 {
     int n = static_cast<int>(huoBaoList.size());
-    Bottom_New[0] = std::rand() % 6;
+    Bottom_New[0] = engine::random::next() % 6;
     for (int i = 1; i < 6; ++i)
-        Bottom_New[i] = n > 0 ? std::rand() % n : std::rand();
+        Bottom_New[i] = n > 0 ? engine::random::next() % n : engine::random::next();
     if (n < 15) return;
     for (int k; (k = getNotGoodIndex()) != kNoBadIndex;) {
-        Bottom_New[k] = std::rand() % n;
+        Bottom_New[k] = engine::random::next() % n;
         log::debug("AppList", "AppList : while (true)");
     }
 }

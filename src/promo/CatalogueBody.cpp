@@ -27,7 +27,8 @@ bool textMember(const Value& object, const char* key, std::string& out)
     auto it = object.FindMember(key);
     if (it == object.MemberEnd() || !it->value.IsString()) return true;
     if (it->value.GetStringLength() > kMaxTextBytes) return false;
-    out = repairUtf8(std::string(it->value.GetString(), it->value.GetStringLength()));
+    out.assign(it->value.GetString(), it->value.GetStringLength());
+    if (!isValidUtf8(out)) out = repairUtf8(out);
     return true;
 }
 

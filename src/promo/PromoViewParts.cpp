@@ -4,11 +4,10 @@
 #include "app/TeskUiLayer.h"
 #include "engine/actions/Composite.h"
 #include "engine/actions/Interval.h"
+#include "engine/base/Random.h"
 #include "engine/render/Label.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
-
-#include <cstdlib>
 
 using namespace engine;
 
@@ -47,7 +46,7 @@ Ref<Sprite> addIconSprite(Node* frame, Image* icon, float inset)
 int drawIndex(std::vector<int>& freeIndexes)
 {
     if (freeIndexes.empty()) return -1;
-    size_t p = static_cast<size_t>(std::rand()) % freeIndexes.size();
+    size_t p = static_cast<size_t>(engine::random::next()) % freeIndexes.size();
     int index = freeIndexes[p];
     freeIndexes.erase(freeIndexes.begin() + static_cast<std::ptrdiff_t>(p));
     return index;

@@ -36,6 +36,20 @@ size_t utf8SequenceLength(const std::string& text, size_t at)
     return length;
 }
 
+bool isValidUtf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t n = utf8SequenceLength(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
 std::string repairUtf8(const std::string& text)
 {
     std::string out;

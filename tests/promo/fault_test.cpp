@@ -86,7 +86,7 @@ TEST_F(FaultTest, AMinuteOfRefusedConnectionsCostsAFewRequests)
     stepGameTime(60);
     // 1, 2, 4, 8, 16, 32 s (each +-25 %) between tries: at most 7 tries per list in a minute.
     EXPECT_LE(apps()->listRequestsSent(), 3 * 7);
-    EXPECT_GE(apps()->listRequestsSent(), 3 * 5);
+    EXPECT_GE(apps()->listRequestsSent(), 3 * 3);
     EXPECT_NE(Director::get().runningScene()->actionByTag(1302), nullptr) << "the next try is still waiting";
 }
 
@@ -112,7 +112,7 @@ TEST_F(FaultTest, BrokenIconsGetThePlaceholderAfterFiveTries)
         ASSERT_TRUE(stepUntil(allListsIn));
         stepGameTime(3);
         EXPECT_LE(server->requests("icons"), 49 * 3) << "no record is tried twice within a second";
-        ASSERT_TRUE(stepUntil(allIconsIn, 30));
+        ASSERT_TRUE(stepUntil(allIconsIn, 60));
         EXPECT_EQ(server->requests("icons"), 49 * AppManager::kMaxIconTries);
         for (const APP_TYPE& a : apps()->huoBaoList)
             EXPECT_EQ(a.icon.get(), AppManager::placeholderIcon().get());

@@ -291,6 +291,15 @@ TEST_F(PromoViewsTest, AddMoreClusterWithOneRecordEachFillsTwoSlotsAndNeverWiggl
         EXPECT_FLOAT_EQ(slot->rotation(), 0) << "the wiggle starts only after a third icon";
     Node* names = cluster->getUINode()->childByName("name_root");
     EXPECT_EQ(labelText(names->childByTag(root->children()[0]->tag())), "new0");
+    // A touch outside its icons and buttons is left to the views below; one on an icon is claimed.
+    Touch outside;
+    outside.location = {5, 5};
+    EXPECT_FALSE(cluster->onTouchBegan(outside));
+    Touch onIcon;
+    onIcon.location = root->children()[1]->parent()->toWorld(root->children()[1]->position());
+    EXPECT_TRUE(cluster->onTouchBegan(onIcon));
+    cluster->onTouchEnded(onIcon);
+    EXPECT_EQ(storeLinks(), std::vector<std::string>{"https://s/d?id=com.oxbirch.cupcake"});
 }
 
 TEST_F(PromoViewsTest, MoreGamesButtonsShareOneFrameCounterAndOpenTheWall)
@@ -315,6 +324,30 @@ TEST_F(PromoViewsTest, MoreGamesButtonsShareOneFrameCounterAndOpenTheWall)
     touchUp({1000, 100}); // ends elsewhere: still opens the wall
     frames(1);
     EXPECT_NE(findView<AppView>(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PromoViewsTest, AppWallDragsScrollTheLongPage)
+{
+    readyCatalogue();
+    scene()->addChild(AppView::create());
+    step(4);
+    AppView* wall = findView<AppView>();
+    ASSERT_TRUE(wall->getCanScroll());
+    float before = wall->scrollView()->offset().y;
+    touchDown({540, 600});
+    frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        touchMove({540, 600.0f + 60 * i});
+        frames(1);
+    }
+    touchUp({540, 1200});
+    step(1);
+    EXPECT_GT(wall->scrollView()->offset().y, before + 300) << "the page follows the finger up";
+    EXPECT_TRUE(storeLinks().empty());
 }
 
 } // namespace

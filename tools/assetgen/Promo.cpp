@@ -110,8 +110,8 @@ void wall(Pack& pack)
         LNode& xin = g.add(group("xin"));
         for (int i = 0; i < 16; ++i)
             xin.add(slot("slot" + std::to_string(i + 1), 85 + (i % 4) * 170, 820 - (i / 4) * 200));
-        r.add(sprite("title_hot", "apps/title_hot.png", 340, 150));
-        g.add(group("gengduo", 0, 100));
+        r.add(sprite("title_hot", "apps/title_hot.png", 340, 96)); // below the last new row's names
+        g.add(group("gengduo", 0, 50));
         r.add(group("end", 340, 0));
         r.add(sprite("close", "common/close.png", 620, 964).hidden());
         pack.layout("apps/apps_shu.csb", l);

@@ -1,0 +1,172 @@
+// The promotions: the catalogue client's work on one list body of N games (parse, drop the
+// installed games, drop repeated links), and the app wall's frame with 40 icons at 1080 x 1920,
+// headless with the built assets (one frame step and the drawing, one pixel read back).
+#include "app/AppDelegate.h"
+#include "app/ShellPlugins.h"
+#include "app/ShellReset.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Audio.h"
+#include "engine/services/Files.h"
+#include "engine/services/RecordingAudio.h"
+#include "engine/services/Settings.h"
+#include "game/GameAssembly.h"
+#include "host/HostBridge.h"
+#include "host/RecordingHost.h"
+#include "promo/AppManager.h"
+#include "promo/AppView.h"
+#include "promo/CatalogueBody.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// A body shaped like the server's, with one game in ten repeated and one in twenty installed.
+std::string catalogueBody(int n)
+{
+    std::string body = R"({"code":200,"data":{"apps":[)";
+    for (int i = 0; i < n; ++i) {
+        int id = i % 10 == 9 ? i - 1 : i;
+        std::string slug = "game" + std::to_string(id);
+        body += (i ? "," : "");
+        body += R"({"app_id":)" + std::to_string(id) + R"(,"app_name":"游戏 Game )" + std::to_string(id) +
+                R"(","app_link":"https://store.example/apps/details?id=com.oxbirch.)" + slug +
+                R"(","app_image":"http://127.0.0.1:8765/icons/)" + slug +
+                R"(.png","ac_image1":"http://127.0.0.1:8765/icons/)" + slug +
+                R"(.png","ac_image2":"","is_recommend":)" + std::to_string(i % 7 == 0) + "}";
+    }
+    return body + "]}}";
+}
+
+void BM_Catalogue(benchmark::State& state)
+{
+    int n = static_cast<int>(state.range(0));
+    std::string body = catalogueBody(n);
+    std::vector<std::string> installed;
+    for (int i = 0; i < n; i += 20)
+        installed.push_back("com.oxbirch.game" + std::to_string(i));
+    size_t kept = 0;
+    for (auto _ : state) {
+        promo::CatalogueBody parsed = promo::parseCatalogueBody(body);
+        promo::TakenIn taken = promo::takeInCatalogue(parsed.apps, installed, {}, AppManager::kSelfPackage);
+        kept = taken.added.size();
+        benchmark::DoNotOptimize(kept);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
+    state.counters["kept"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_Catalogue)
+    ->Name("promo/catalogue")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+constexpr int kWidth = 1080, kHeight = 1920;
+
+Ref<Window>& window()
+{
+    static Ref<Window> w;
+    return w;
+}
+
+Ref<Image> iconPicture(int i)
+{
+    Ref<Image> image = Image::create(128, 128);
+    uint8_t* p = image->data();
+    for (size_t k = 0; k < image->byteLength(); k += 4) {
+        p[k] = static_cast<uint8_t>(i * 37), p[k + 1] = static_cast<uint8_t>(k / 512), p[k + 2] = 200,
+        p[k + 3] = 255;
+    }
+    return image;
+}
+
+void openWallWithFortyIcons()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Director::get().setWindowSize({kWidth, kHeight});
+    if (!window()) {
+        Window::Options options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.headless = true;
+        window() = Window::create(options);
+    }
+    auto dir = std::filesystem::temp_directory_path() / "gp_promo_bench";
+    std::filesystem::create_directories(dir);
+    Settings::get().setDataDir(dir.string());
+    Settings::get().setBool("yinsi_agree", true);
+    Files::get().setAssetRoot(GP_BINARY_DIR "/assets");
+    resetShell();
+    Director::get().setWindowSize({kWidth, kHeight});
+    HostBridge::set(std::make_unique<RecordingHost>());
+    Audio::set(std::make_unique<RecordingAudio>());
+    Files::get().clearSearchPaths();
+    assembleGame();
+    ShellPlugins::get().startCatalogueRequests = nullptr; // the lists are filled in below
+    AppDelegate::nativeEntry();
+    AppDelegate::current()->applicationDidFinishLaunching();
+    Director::get().advance(120);
+
+    AppManager* apps = AppManager::getInstance();
+    for (int i = 0; i < 40; ++i) {
+        APP_TYPE a;
+        a.app_name = "游戏 " + std::to_string(i);
+        a.app_link = "https://store.example/apps/details?id=com.oxbirch.game" + std::to_string(i);
+        a.icon = iconPicture(i);
+        (i < 16 ? apps->xinList : apps->huoBaoList).push_back(a);
+    }
+    apps->isXin = apps->isHuoBao = apps->isTuiChu = true;
+    Director::get().runningScene()->addChild(AppView::create());
+    Director::get().advance(600); // slid in and filled, icon by icon
+}
+
+void drawAndFinish(Scene& root)
+{
+    Renderer& renderer = window()->renderer();
+    renderer.beginFrame({0, 0, 0, 255});
+    root.visit(renderer, Affine::identity());
+    renderer.flush();
+    uint8_t pixel[4];
+    SDL_Rect one{kWidth / 2, kHeight / 2, 1, 1};
+    SDL_RenderReadPixels(renderer.sdl(), &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);
+    benchmark::DoNotOptimize(pixel);
+    SDL_RenderPresent(renderer.sdl());
+}
+
+void BM_WallFrame(benchmark::State& state)
+{
+    openWallWithFortyIcons();
+    Scene* root = Director::get().runningScene();
+    std::vector<double> samples;
+    for (int i = 0; i < 10; ++i) // warm the texture uploads and the driver
+        drawAndFinish(*root);
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        Director::get().step(1.0f / 60.0f);
+        drawAndFinish(*root);
+        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds * 1000.0);
+    }
+    std::sort(samples.begin(), samples.end());
+    if (!samples.empty()) state.counters["median_ms"] = samples[samples.size() / 2];
+}
+BENCHMARK(BM_WallFrame)->Name("promo/wall_frame_40_icons")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
