@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test.
+# Sets up the machine, builds everything and runs every test. The configuration is the one
+# ./run.sh uses, so what it built is not built again.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup

@@ -66,11 +66,9 @@ endforeach()
 
 # The C++ side on an embedded VM: tests/jni/*_test.cpp (made into jni_tests by Tests.cmake).
 if(TARGET jni_tests)
+  target_sources(jni_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/jni/JvmSupport.cpp)
   target_link_libraries(jni_tests PRIVATE jni_core ${JAVA_JVM_LIBRARY})
   target_compile_definitions(jni_tests PRIVATE GP_JAVA_CLASSPATH="${GP_JAVA_CLASSPATH}")
   add_dependencies(jni_tests glimmerparlour_test_jar)
-  if(GP_SANITIZE)
-    set_target_properties(jni_tests PROPERTIES CROSSCOMPILING_EMULATOR
-      "env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;${GP_JVM_ASAN_OPTIONS}")
-  endif()
+  # Its sanitizer options for the VM are built in (tests/jni/JvmSupport.cpp).
 endif()

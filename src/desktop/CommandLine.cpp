@@ -117,10 +117,25 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
             o.seed = static_cast<uint32_t>(seed);
         } else if (name == "--script") {
             if (!value(o.script)) return r;
+        } else if (name == "--monkey") {
+            if (!value(v)) return r;
+            if (!toInt(v, 1, 1000000000, o.monkey)) {
+                r.error = "bad --monkey \"" + v + "\": expected a number of events, 1 or more";
+                return r;
+            }
         } else {
             r.error = "unknown option \"" + args[i] + "\"";
             return r;
         }
+    }
+    if (o.monkey > 0 && !o.script.empty()) {
+        r.error = "--monkey and --script cannot be used together";
+        return r;
+    }
+    if (o.headless && o.script.empty() && o.monkey == 0 && !o.help) {
+        // Nothing would ever end such a run, and nothing shows it.
+        r.error = "--headless needs --script FILE (or --monkey N): a headless run shows nothing and would never end";
+        return r;
     }
     if (sawSafeTop && o.safeTop >= o.height) {
         r.error = "bad --safe-top " + std::to_string(o.safeTop) + ": must be less than the window height " +
@@ -145,6 +160,8 @@ std::string CommandLine::usage(const std::string& program)
            "  --script FILE         run an automation script (see docs/script-format.md), then exit\n"
            "  --seed N              start the game's random numbers from N (default: 1 headless,\n"
            "                        the time in a window); the log names the seed used\n"
+           "  --monkey N            play N random events (touches, drags, back keys, host callbacks), then "
+           "exit\n"
            "  --help                this text\n"
            "keys: Escape or Backspace = back, B = close the banner\n";
 }

@@ -21,6 +21,7 @@ struct DesktopOptions {
     std::optional<engine::log::Level> logLevel;
     std::string script;
     std::optional<uint32_t> seed; // unset: a fixed seed headless, the time in a window
+    long monkey = 0; // --monkey N: random events to play, then exit (0: none)
     bool help = false;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Files.h"
+#include "engine/services/MixerAudio.h"
 #include "engine/services/Settings.h"
 #include "game/GameAssembly.h"
 #include "host/DesktopHost.h"
@@ -126,9 +127,10 @@ int DesktopApp::run(int argc, char** argv)
     configureServices();
     if (!openWindow()) {
         shutDown();
-        return kFailure;
+        return noWindow_ ? kNoWindow : kFailure;
     }
     bootGame();
+    if (options_.monkey > 0) startMonkey();
     if (headless_) {
         runHeadless();
     } else {
@@ -216,6 +218,15 @@ bool DesktopApp::openWindow()
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
+    if (headless_ && !options_.headless && !script_) {
+        // Without a script a headless run would spin for ever with nothing to show.
+        std::fprintf(stderr,
+                     "%s: no window can be opened here; play a script headless instead "
+                     "(--headless --script FILE, or ./run.sh for the tour)\n",
+                     program_.c_str());
+        noWindow_ = true;
+        return false;
+    }
     if (headless_) {
         // Headless runs race ahead of real time, so their sound would be noise: play it nowhere.
         if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -231,7 +242,11 @@ bool DesktopApp::openWindow()
     if (options_.safeTop > 0) director.setSafeArea({0, 0, size.width, size.height - options_.safeTop});
     if (headless_) director.setDrawEveryFrame(false);
 
-    Audio::get().setMuted(options_.mute);
+    if (options_.mute) {
+        // A muted run touches no audio device at all: no device errors, no device held.
+        Audio::set(std::make_unique<MixerAudio>(false));
+        Audio::get().setMuted(true);
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     log::info(kTag, "%s %dx%d (video driver %s)", headless_ ? "headless" : "window",
               static_cast<int>(size.width), static_cast<int>(size.height), driver ? driver : "none");
@@ -254,6 +269,40 @@ void DesktopApp::bootGame()
     app->applicationDidFinishLaunching();
 }
 
+void DesktopApp::startMonkey()
+{
+    Monkey::Hooks hooks;
+    hooks.currentScene = currentSceneValue;
+    hooks.restart = [] { TeskScreenManager::getInstance()->changeScene(SCENE_MAP); };
+    monkey_ = std::make_unique<Monkey>(options_.monkey, options_.seed.value_or(1), std::move(hooks));
+    // Random taps find every link and the exit: nothing is launched, and leaving starts again.
+    host_->setLauncher([](const std::vector<std::string>& argv, std::string&) {
+        log::info(kTag, "monkey: not launching %s", argv.empty() ? "" : argv[0].c_str());
+        return true;
+    });
+    host_->setExitHandler([] {
+        log::info(kTag, "monkey: the game asked to end; back to the map");
+        TeskScreenManager::getInstance()->changeScene(SCENE_MAP);
+    });
+}
+
+bool DesktopApp::playerDone()
+{
+    if (monkey_) {
+        monkey_->beforeStep();
+        if (monkey_->isFinished()) {
+            log::info(kTag, "monkey: %ld events played, %ld restarts", monkey_->played(),
+                      monkey_->restarts());
+            return true;
+        }
+    }
+    if (script_) {
+        script_->beforeStep();
+        return script_->isFinished();
+    }
+    return false;
+}
+
 void DesktopApp::runWindowed()
 {
     Director& director = Director::get();
@@ -265,10 +314,7 @@ void DesktopApp::runWindowed()
         if (embedding_.beforeFrame) embedding_.beforeFrame();
         float dt = static_cast<float>(static_cast<double>(frameStart - last) / freq);
         last = frameStart;
-        if (script_) {
-            script_->beforeStep();
-            if (script_->isFinished()) break;
-        }
+        if (playerDone()) break;
         director.step(std::min(dt, kLongestStep));
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
         double wait = director.frameInterval() - spent;
@@ -285,10 +331,7 @@ void DesktopApp::runHeadless()
             SDL_Delay(10);
             continue;
         }
-        if (script_) {
-            script_->beforeStep();
-            if (script_->isFinished()) break;
-        }
+        if (playerDone()) break;
         if (!director.isLoopRunning()) {
             log::error(kTag, "the frame loop was stopped and nothing can restart it headless; ending");
             stalled_ = true;
@@ -300,13 +343,8 @@ void DesktopApp::runHeadless()
 
 engine::Vec2 DesktopApp::toGame(Uint32 windowId, int x, int y) const
 {
-    // Mouse positions are in window points, the game in pixels (they differ on high-density screens).
-    Size out = window_->size();
-    float sx = 1, sy = 1;
-    int ww = 0, wh = 0;
-    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
-    if (ww > 0 && wh > 0) sx = out.width / static_cast<float>(ww), sy = out.height / static_cast<float>(wh);
-    return {static_cast<float>(x) * sx, out.height - static_cast<float>(y) * sy};
+    // Window points to game pixels through the picture's scale and bars (a resized window).
+    return window_->toGame(x, y);
 }
 
 bool DesktopApp::pumpEvents()
@@ -341,6 +379,7 @@ bool DesktopApp::pumpEvents()
             onKey(e.key);
             break;
         case SDL_WINDOWEVENT:
+            window_->invalidate(); // exposed, resized, restored: show the frame again
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground_) {
                 inBackground_ = true;
                 if (AppDelegate* app = AppDelegate::current()) app->applicationDidEnterBackground();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/CommandLine.h"
+#include "desktop/Monkey.h"
 #include "desktop/ScriptRunner.h"
 
 #include "engine/render/Window.h"
@@ -36,6 +37,8 @@ public:
     static constexpr int kOk = 0;
     static constexpr int kFailure = 1;
     static constexpr int kUsage = 2;
+    // No window could be opened and no script was given: there is nothing to show or to play.
+    static constexpr int kNoWindow = 3;
 
     int run(int argc, char** argv);
     void setEmbedding(DesktopEmbedding embedding) { embedding_ = std::move(embedding); }
@@ -47,6 +50,9 @@ private:
     void configureServices();
     bool openWindow();
     void bootGame();
+    void startMonkey();
+    // The monkey's or the script's turn before a frame; true when the run is over.
+    bool playerDone();
     void runWindowed();
     void runHeadless();
     // Feeds SDL's events to the game; false when the window was closed.
@@ -63,7 +69,9 @@ private:
     engine::Ref<engine::Window> window_;
     DesktopHost* host_ = nullptr; // owned by the host bridge
     std::unique_ptr<ScriptRunner> script_;
+    std::unique_ptr<Monkey> monkey_;
     bool mouseDown_ = false;
     bool inBackground_ = false;
-    bool stalled_ = false; // a headless run whose frame loop stopped for good
+    bool stalled_ = false;  // a headless run whose frame loop stopped for good
+    bool noWindow_ = false; // a windowed run that found no display and has no script to play
 };

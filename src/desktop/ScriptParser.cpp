@@ -67,7 +67,8 @@ struct Shape {
     const char* name;
     ScriptOp op;
     // What follows the command word: 'n' a number, 's' seconds (a number >= 0), 'p' a node path,
-    // 'f' a file name (the rest of the line, so names may hold spaces).
+    // 'f' a file name (the rest of the line, so names may hold spaces), 'r' a count of rows (a whole
+    // number from 1 to 1000).
     const char* args;
     const char* usage;
 };
@@ -85,6 +86,9 @@ constexpr Shape kShapes[] = {
     {"screenshot", ScriptOp::Screenshot, "f", "screenshot FILE"},
     {"dump", ScriptOp::Dump, "f", "dump FILE"},
     {"quit", ScriptOp::Quit, "", "quit"},
+    // A raster in one drag, for tools that must pass over a whole area.
+    {"sweep", ScriptOp::Sweep, "nnnnnnrs", "sweep X0 Y0 X1 Y1 X2 Y2 ROWS S"},
+    {"sweepnode", ScriptOp::SweepNode, "pnnnnrs", "sweepnode PATH X1 Y1 X2 Y2 ROWS S"},
 };
 
 const Shape* shapeOf(const std::string& word)
@@ -140,6 +144,10 @@ std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& raw, int
             error = "\"" + ScriptParser::shown(word) + "\" is not a number";
             return std::nullopt;
         }
+        if (args[i] == 'r' && (v < 1 || v > 1000 || v != std::floor(v))) {
+            error = "rows must be a whole number from 1 to 1000 (\"" + word + "\")";
+            return std::nullopt;
+        }
         if (args[i] == 's' && v < 0) {
             error = "a duration cannot be negative (\"" + ScriptParser::shown(word) + "\")";
             return std::nullopt;
@@ -169,6 +177,17 @@ std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& raw, int
         cmd.path = paths[0];
         cmd.path2 = paths[1];
         cmd.seconds = numbers[0];
+        break;
+    case ScriptOp::Sweep:
+        cmd.start = {numbers[0], numbers[1]};
+        numbers.erase(numbers.begin(), numbers.begin() + 2);
+        [[fallthrough]];
+    case ScriptOp::SweepNode:
+        if (!paths.empty()) cmd.path = paths[0];
+        cmd.from = {numbers[0], numbers[1]};
+        cmd.to = {numbers[2], numbers[3]};
+        cmd.rows = static_cast<int>(numbers[4]);
+        cmd.seconds = numbers[5];
         break;
     default:
         break;

@@ -7,7 +7,22 @@
 #include <vector>
 
 // One line of an automation script. Points are window pixels with y up (the game's coordinates).
-enum class ScriptOp { Wait, Down, Move, Up, Tap, Drag, TapNode, DragNode, Back, Screenshot, Dump, Quit };
+enum class ScriptOp {
+    Wait,
+    Down,
+    Move,
+    Up,
+    Tap,
+    Drag,
+    TapNode,
+    DragNode,
+    Back,
+    Screenshot,
+    Dump,
+    Quit,
+    Sweep,
+    SweepNode
+};
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Quit;
@@ -18,6 +33,10 @@ struct ScriptCommand {
     std::string path;  // tapnode, first node of dragnode
     std::string path2; // second node of dragnode
     std::string file;  // screenshot, dump
+    // sweep, sweepnode: the finger goes down at `start` (or the node `path`), then runs back and forth
+    // over the rectangle from `from` to `to` in `rows` rows, all in one drag of `seconds`.
+    engine::Vec2 start;
+    int rows = 0;
 };
 
 struct ScriptError {

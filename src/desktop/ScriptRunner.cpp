@@ -1,6 +1,7 @@
 #include "desktop/ScriptRunner.h"
 
 #include "desktop/NodePath.h"
+#include "desktop/ProcessMemory.h"
 #include "desktop/SceneDump.h"
 #include "engine/base/Log.h"
 #include "engine/input/Listener.h"
@@ -19,6 +20,21 @@ namespace {
 constexpr double kTimeSlack = 1e-4;
 
 Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+
+// The point a fraction t of the way along a path of straight pieces, by length.
+Vec2 along(const std::vector<Vec2>& points, float t)
+{
+    float total = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        total += (points[i] - points[i - 1]).length();
+    float left = total * t;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const float piece = (points[i] - points[i - 1]).length();
+        if (left <= piece && piece > 0) return lerp(points[i - 1], points[i], left / piece);
+        left -= piece;
+    }
+    return points.back();
+}
 
 } // namespace
 
@@ -100,11 +116,20 @@ bool ScriptRunner::start(const ScriptCommand& cmd)
             fail(Failed, "cannot write the dump %s", cmd.file.c_str());
             return false;
         }
+        engine::log::info("Script", "dump %s (scene %d, resident %ld KiB)", cmd.file.c_str(), scene,
+                          processMemory::residentKiB());
         return true;
     }
     case ScriptOp::Quit:
         status_ = Done;
         return false;
+    case ScriptOp::Sweep:
+        return startSweep(cmd.start, cmd);
+    case ScriptOp::SweepNode: {
+        Vec2 start;
+        if (!findCentre(cmd.path, start)) return false;
+        return startSweep(start, cmd);
+    }
     }
     return true;
 }
@@ -131,6 +156,16 @@ bool ScriptRunner::resume()
         director.input().touchUp(0, drag_.to);
         return true;
     }
+    case Pending::Sweep: {
+        const double elapsed = director.time() - sweep_.start;
+        if (elapsed + kTimeSlack < sweep_.seconds) {
+            director.input().touchMove(0, along(sweep_.points, static_cast<float>(elapsed / sweep_.seconds)));
+            return false;
+        }
+        director.input().touchMove(0, sweep_.points.back());
+        director.input().touchUp(0, sweep_.points.back());
+        return true;
+    }
     }
     return true;
 }
@@ -140,6 +175,23 @@ bool ScriptRunner::startDrag(Vec2 from, Vec2 to, float seconds)
     Director::get().input().touchDown(0, from);
     drag_ = {from, to, seconds, Director::get().time()};
     pending_ = Pending::Drag;
+    return false;
+}
+
+bool ScriptRunner::startSweep(Vec2 start, const ScriptCommand& cmd)
+{
+    // Down at the start, across to the rectangle's first corner, then row by row, turning at the ends.
+    std::vector<Vec2> points = {start};
+    for (int row = 0; row < cmd.rows; ++row) {
+        const float t = cmd.rows > 1 ? static_cast<float>(row) / static_cast<float>(cmd.rows - 1) : 0;
+        const float y = cmd.from.y + (cmd.to.y - cmd.from.y) * t;
+        const bool forward = row % 2 == 0;
+        points.push_back({forward ? cmd.from.x : cmd.to.x, y});
+        points.push_back({forward ? cmd.to.x : cmd.from.x, y});
+    }
+    Director::get().input().touchDown(0, start);
+    sweep_ = {std::move(points), cmd.seconds, Director::get().time()};
+    pending_ = Pending::Sweep;
     return false;
 }
 

@@ -37,13 +37,20 @@ private:
         float seconds = 0;
         double start = 0;
     };
-    enum class Pending { None, Wait, TapUp, Drag };
+    // A sweep: the finger's whole path, walked at an even speed.
+    struct Sweep {
+        std::vector<engine::Vec2> points;
+        float seconds = 0;
+        double start = 0;
+    };
+    enum class Pending { None, Wait, TapUp, Drag, Sweep };
 
     // Starts a command; true when it is complete already.
     bool start(const ScriptCommand& cmd);
     // Advances the command in flight by the frame that has passed; true when it is complete.
     bool resume();
     bool startDrag(engine::Vec2 from, engine::Vec2 to, float seconds);
+    bool startSweep(engine::Vec2 start, const ScriptCommand& cmd);
     bool findCentre(const std::string& path, engine::Vec2& out);
     void fail(Status status, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
@@ -57,4 +64,5 @@ private:
     double waitUntil_ = 0;
     engine::Vec2 tapAt_;
     Drag drag_;
+    Sweep sweep_;
 };

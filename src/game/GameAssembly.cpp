@@ -9,6 +9,9 @@
 #include "privacy/YinSiZhengCeManager.h"
 #include "privacy/YinSiZhengCeShuPingView.h"
 #include "promo/AppManager.h"
+#include "promo/CaiNiXiHuanView.h"
+#include "promo/MoreGamesView.h"
+#include "promo/TuiChuView.h"
 #include "scenes/dress/DressView.h"
 #include "scenes/flow/ComicView.h"
 #include "scenes/flow/HomeView.h"
@@ -52,6 +55,10 @@ void fillPromotionSlots(ShellPlugins& plugins)
         apps->addTuiChuAppHttp();
     };
     plugins.appSelfType = [] { return AppManager::getInstance()->self_type; };
+    plugins.makeExitDialog = [] { return Ref<Node>(TuiChuView::create()); };
+    plugins.makeBarMoreGames = [] { return Ref<Node>(MoreGamesBtnView::create()); };
+    plugins.makeHomeMoreGames = [] { return Ref<Node>(MoreGamesView::create()); };
+    plugins.makeYouMayLike = [] { return Ref<Node>(CaiNiXiHuanView::create()); };
     plugins.requestPolicy = [] { YinSiZhengCeManager::getInstance()->addYinSiHttp(); };
     plugins.makePolicyViewer = [] { return Ref<Node>(YinSiZhengCeKuangView::create()); };
     plugins.makeHomePolicyEntry = [] { return Ref<Node>(YinSiZhengCeShuPingView::create()); };

@@ -72,15 +72,29 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason)
         {{"--data-dir="}, "non-empty"},
         {{"--script"}, "needs a value"},
         {{"--headless=yes"}, "takes no value"},
-        {{"--seed", "4294967296"}, "bad --seed"},
+        {{"--monkey", "0"}, "bad --monkey"},
+        {{"--monkey", "many"}, "bad --monkey"},
+        {{"--headless"}, "--headless needs --script FILE"},
+        {{"--headless", "--mute"}, "--headless needs --script FILE"},
         {{"--seed", "-1"}, "bad --seed"},
+        {{"--seed", "4294967296"}, "bad --seed"},
         {{"--seed", "0x10"}, "bad --seed"},
+        {{"--monkey", "5", "--script", "s.txt"}, "cannot be used together"},
     };
     for (const Case& c : cases) {
         CommandLineResult r = parse(c.args);
         EXPECT_FALSE(r.ok()) << c.args[0];
         EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << c.args[0] << ": " << r.error;
     }
+}
+
+TEST(CommandLine, MonkeyAndSeed)
+{
+    CommandLineResult r = parse({"--monkey", "100000", "--seed=4294967295"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.monkey, 100000);
+    EXPECT_EQ(r.options.seed, 4294967295u);
+    EXPECT_FALSE(parse({}).options.seed);
 }
 
 TEST(CommandLine, SafeTopIsCheckedAgainstTheFinalSize)
@@ -92,7 +106,7 @@ TEST(CommandLine, UsageNamesEveryOption)
 {
     std::string u = CommandLine::usage("glimmerparlour");
     for (const char* o : {"--size", "--headless", "--data-dir", "--pictures-dir", "--assets", "--promo-url",
-                          "--mute", "--safe-top", "--log-level", "--script", "--seed", "--help"})
+                          "--mute", "--safe-top", "--log-level", "--script", "--monkey", "--seed", "--help"})
         EXPECT_NE(u.find(o), std::string::npos) << o;
 }
 

@@ -154,3 +154,31 @@ TEST(ScriptParser, LastLineWithoutNewlineCounts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScriptParser, SweepLinesCarryTheirStartRectangleRowsAndTime)
+{
+    std::string error;
+    std::optional<ScriptCommand> cmd = ScriptParser::parseLine("sweep 1 2 3 4 5 6 7 8.5", 3, error);
+    ASSERT_TRUE(cmd) << error;
+    EXPECT_EQ(cmd->op, ScriptOp::Sweep);
+    EXPECT_EQ(cmd->start, engine::Vec2(1, 2));
+    EXPECT_EQ(cmd->from, engine::Vec2(3, 4));
+    EXPECT_EQ(cmd->to, engine::Vec2(5, 6));
+    EXPECT_EQ(cmd->rows, 7);
+    EXPECT_FLOAT_EQ(cmd->seconds, 8.5f);
+    cmd = ScriptParser::parseLine("sweepnode tool/*/xishouye 10 20 30 40 2 1", 4, error);
+    ASSERT_TRUE(cmd) << error;
+    EXPECT_EQ(cmd->op, ScriptOp::SweepNode);
+    EXPECT_EQ(cmd->path, "tool/*/xishouye");
+    EXPECT_EQ(cmd->from, engine::Vec2(10, 20));
+    EXPECT_EQ(cmd->rows, 2);
+    for (const char* bad : {"sweep 1 2 3 4 5 6 0 1", "sweep 1 2 3 4 5 6 2.5 1", "sweepnode a 1 2 3 4 1001 1",
+                            "sweepnode a 1 2 3 4 2 -1", "sweep 1 2 3 4 5 6 7"}) {
+        EXPECT_FALSE(ScriptParser::parseLine(bad, 1, error)) << bad;
+        EXPECT_NE(error, "") << bad;
+    }
+}
+
+} // namespace

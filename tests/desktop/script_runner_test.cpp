@@ -181,3 +181,39 @@ TEST_F(ScriptRunnerTest, DumpRecordsTimeAndScene)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptRunnerTest, SweepRunsRowByRowInOneDragAtAnEvenSpeed)
+{
+    // From the node's centre to the first corner (100), then rows of 100 joined by steps of 20:
+    // 100 + 100 + 20 + 100 + 20 + 100 = 440 px in 4.4 s, 100 px a second.
+    play("sweepnode button 0 100 100 60 3 4.4\nwait 0.1\n");
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front().what, "down");
+    EXPECT_EQ(seen.front().at, Vec2(250, 320)) << "the node's centre";
+    EXPECT_EQ(seen.back().what, "up");
+    EXPECT_EQ(seen.back().at, Vec2(100, 60)) << "three rows end on the right";
+    EXPECT_EQ(seen.back().frame - seen.front().frame, 264u);
+    size_t downs = 0, ups = 0;
+    bool visitedMiddleRow = false;
+    for (const Seen& s : seen) {
+        downs += s.what == "down";
+        ups += s.what == "up";
+        if (s.what == "move" && std::abs(s.at.y - 80) < 1e-3f && s.at.x > 40 && s.at.x < 60)
+            visitedMiddleRow = true;
+    }
+    EXPECT_EQ(downs, 1u);
+    EXPECT_EQ(ups, 1u);
+    EXPECT_TRUE(visitedMiddleRow);
+}
+
+TEST_F(ScriptRunnerTest, SweepFromAPointWithOneRowIsAStraightPass)
+{
+    play("sweep 5 5 10 50 90 50 1 1\nwait 0.1\n");
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front().at, Vec2(5, 5));
+    EXPECT_EQ(seen.back().at, Vec2(90, 50));
+}
+
+} // namespace

@@ -125,6 +125,26 @@ TEST_F(Hostile, TheGameStartedOnEachBadFileEndsItsRunCleanly)
     }
 }
 
+TEST_F(Hostile, TheMonkeyPlaysItsEventsAndTheSameSeedPlaysThemAgain)
+{
+    auto play = [&](const std::string& seed) {
+        fs::remove_all(dir / "data");
+        Outcome o = runProgram({"--headless", "--mute", "--data-dir", path("data"), "--pictures-dir",
+                                path("pictures"), "--promo-url", "http://127.0.0.1:9", "--monkey", "3000",
+                                "--seed", seed});
+        EXPECT_EQ(o.status, 0) << o.output.substr(0, 4000);
+        EXPECT_NE(o.output.find("monkey: 3000 events played"), std::string::npos) << o.output.substr(0, 4000);
+        // The game's own lines, in order: the same seed gives the same run.
+        std::string lines;
+        std::istringstream in(o.output);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("KiB") == std::string::npos) lines += line + "\n";
+        return lines;
+    };
+    std::string first = play("11");
+    EXPECT_EQ(play("11"), first);
+}
+
 // Starts the program headless on an endless script and waits until it handles SIGTERM.
 pid_t startEndlessRun(const std::string& script, const std::string& log)
 {

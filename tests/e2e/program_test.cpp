@@ -73,6 +73,18 @@ TEST_F(Program, ScreenshotIsTheWindowSizeAndDumpHasTheScene)
     EXPECT_STREQ(rootOf(d)["type"].GetString(), "Scene");
 }
 
+TEST_F(Program, NothingToShowAndNoScriptEndsAtOnce)
+{
+    // Headless by request: a usage error.
+    Outcome asked = runProgram({"--headless", "--data-dir", path("data")});
+    EXPECT_EQ(asked.status, 2) << asked.output;
+    EXPECT_NE(asked.output.find("--headless needs --script FILE"), std::string::npos) << asked.output;
+    // No window to be had (the off-screen driver shows nothing): a status of its own for ./run.sh.
+    Outcome unseen = runProgram({"--mute", "--data-dir", path("data")});
+    EXPECT_EQ(unseen.status, 3) << unseen.output;
+    EXPECT_NE(unseen.output.find("no window can be opened here"), std::string::npos) << unseen.output;
+}
+
 TEST_F(Program, HeadlessRunsUseAFixedSeedUnlessTold)
 {
     Outcome plain = runScript("wait 0.1\n");

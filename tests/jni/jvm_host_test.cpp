@@ -218,6 +218,19 @@ TEST_F(JvmHostTest, AnUnansweredGetterFallsBack)
     EXPECT_EQ(probeText("calls"), "getSDPictures\ngetBannerHeight") << "both reached the host";
 }
 
+TEST_F(JvmHostTest, TheWindowsCloseKeyReachesADesktopHostAndNothingElse)
+{
+    auto& host = static_cast<JniHost&>(HostBridge::get());
+    host.callExtra("closeBanner");
+    EXPECT_EQ(probeText("calls"), "closeBanner");
+
+    useHelper("com/oxbirch/glimmerparlour/tests/PartialHost");
+    hosttest::LogCapture log;
+    static_cast<JniHost&>(HostBridge::get()).callExtra("closeBanner");
+    expectNothingPending("closeBanner");
+    EXPECT_EQ(log.count("JNI", "the host has no closeBanner"), 1u);
+}
+
 TEST_F(JvmHostTest, HelpersWithoutTheMethodsOrWithOtherSignaturesCallNothing)
 {
     struct Row {

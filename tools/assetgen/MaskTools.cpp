@@ -381,7 +381,8 @@ void makeMaskTools(Pack& pack)
         {"xiangshui", "3/tool_xiangshui.png", 120, 170},
     };
     // All tools share one home on a cushion between the two forearms; only the current one shows.
-    const double homeX = 384, base = 56, scale = 0.8;
+    // Tools stand at scale 1: the tray's idle pulse scales them between 1.0 and 1.1.
+    const double homeX = 384, base = 56, scale = 1.0;
     Layout l = makeLayout();
     LNode& tool = l.root.add(group("tool"));
     LNode& tray = tool.add(group("tray"));

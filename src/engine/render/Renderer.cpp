@@ -65,7 +65,9 @@ void Renderer::beginFrame(Color4 clear)
     levels_.resize(1);
     SDL_SetRenderTarget(sdl_, nullptr);
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    // With a logical size (the window's letterbox) SDL scales that space onto the window.
+    SDL_RenderGetLogicalSize(sdl_, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(sdl_, &w, &h);
     levels_[0] = {nullptr, w, h, {}};
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
@@ -73,8 +75,42 @@ void Renderer::beginFrame(Color4 clear)
     quads_ = batches_ = 0;
 }
 
+namespace {
+uint64_t contentRevision = 0;
+constexpr uint64_t kHashStart = 1469598103934665603ull; // FNV-1a
+constexpr uint64_t kHashPrime = 1099511628211ull;
+} // namespace
+
+void Renderer::noteContentChanged() { ++contentRevision; }
+
+void Renderer::mix(const void* bytes, size_t size)
+{
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i)
+        signature_ = (signature_ ^ p[i]) * kHashPrime;
+}
+
+void Renderer::beginSignature()
+{
+    flush();
+    signing_ = true;
+    signature_ = kHashStart;
+}
+
+uint64_t Renderer::endSignature()
+{
+    signing_ = false;
+    mix(contentRevision);
+    return signature_;
+}
+
 void Renderer::pushTarget(SDL_Texture* target, int width, int height)
 {
+    if (signing_) {
+        mix(target);
+        return;
+    }
+    noteContentChanged();
     flush();
     levels_.push_back({target, width, height, {}});
     SDL_SetRenderTarget(sdl_, target);
@@ -83,6 +119,10 @@ void Renderer::pushTarget(SDL_Texture* target, int width, int height)
 
 void Renderer::popTarget()
 {
+    if (signing_) {
+        mix('p');
+        return;
+    }
     flush();
     if (levels_.size() > 1) levels_.pop_back();
     SDL_SetRenderTarget(sdl_, levels_.back().target);
@@ -100,6 +140,10 @@ void Renderer::drawQuad(SDL_Texture* texture, const Affine& world, const Rect& l
                         Color4 color, Blend blend)
 {
     if (!texture || color.a == 0) return;
+    if (signing_) {
+        mix(texture), mix(world), mix(local), mix(uv), mix(color), mix(blend);
+        return;
+    }
     if (texture != batchTexture_ || blend != batchBlend_) {
         flush();
         batchTexture_ = texture;
@@ -139,6 +183,10 @@ void Renderer::flush()
 
 void Renderer::pushClip(const Rect& world)
 {
+    if (signing_) {
+        mix(world);
+        return;
+    }
     flush();
     Level& level = levels_.back();
     Rect box = world;
@@ -157,6 +205,10 @@ void Renderer::pushClip(const Rect& world)
 
 void Renderer::popClip()
 {
+    if (signing_) {
+        mix('c');
+        return;
+    }
     flush();
     Level& level = levels_.back();
     if (!level.clips.empty()) level.clips.pop_back();

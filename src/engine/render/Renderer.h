@@ -59,6 +59,14 @@ public:
 
     // Hands gathered quads to SDL.
     void flush();
+
+    // A walk of the scene that draws nothing: between these calls quads, clips and targets only
+    // feed a hash of what would be drawn. Two equal signatures mean an identical picture, so a
+    // window can skip presenting a still screen. Changed texture contents count as well.
+    void beginSignature();
+    uint64_t endSignature();
+    // Called whenever the pixels of an existing texture change (an upload, drawing into a target).
+    static void noteContentChanged();
     // Quads and SDL geometry calls since the last beginFrame (for the stats and the benchmark).
     uint64_t quadCount() const { return quads_; }
     uint64_t batchCount() const { return batches_; }
@@ -83,6 +91,10 @@ private:
     SDL_Texture* batchTexture_ = nullptr;
     Blend batchBlend_ = Blend::Normal;
     uint64_t quads_ = 0, batches_ = 0;
+    bool signing_ = false;
+    uint64_t signature_ = 0;
+    void mix(const void* bytes, size_t size);
+    template <class T> void mix(const T& value) { mix(&value, sizeof value); }
 };
 
 } // namespace engine

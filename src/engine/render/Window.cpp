@@ -45,7 +45,7 @@ bool Window::init(const Options& options)
         return false;
     }
     askForGlContext();
-    Uint32 shown = headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    Uint32 shown = headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
     bool gl = !options.softwareRenderer;
     if (gl) {
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -71,8 +71,14 @@ bool Window::init(const Options& options)
             return false;
         }
     }
+    gameSize_ = outputSize();
+    // SDL keeps the game's coordinates whatever the window becomes: it scales and centres the
+    // picture (letterbox) and maps window points back through the same transform (toGame).
+    SDL_RenderSetLogicalSize(sdlRenderer_, static_cast<int>(gameSize_.width),
+                             static_cast<int>(gameSize_.height));
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
     drawEveryFrame_ = !headless_ || options.drawEveryFrame;
+    skipStill_ = !headless_;
     liveWindows.push_back(this);
     install();
     return true;
@@ -102,15 +108,40 @@ Window::~Window()
     if (wasCurrent && !liveWindows.empty()) liveWindows.back()->install();
 }
 
-Size Window::size() const
+Size Window::outputSize() const
 {
     int w = 0, h = 0;
     if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+Vec2 Window::toGame(int x, int y) const
+{
+    float gx = 0, gy = 0;
+    SDL_RenderWindowToLogical(sdlRenderer_, x, y, &gx, &gy);
+    return {gx, gameSize_.height - gy};
+}
+
+void Window::resize(int width, int height)
+{
+    SDL_SetWindowSize(window_, width, height);
+    SDL_PumpEvents();
+}
+
 void Window::drawFrame(Scene& scene)
 {
+    if (skipStill_) {
+        renderer_->beginSignature();
+        scene.visit(*renderer_, Affine::identity());
+        const uint64_t signature = renderer_->endSignature();
+        if (signature == lastSignature_ && !mustPresent_) {
+            RenderTarget::writePendingSaves(*renderer_); // they read their own targets, not the frame
+            return;
+        }
+        lastSignature_ = signature;
+        mustPresent_ = false;
+    }
+    ++presented_;
     renderer_->beginFrame(clear_);
     scene.visit(*renderer_, Affine::identity());
     renderer_->flush();
@@ -121,14 +152,30 @@ void Window::drawFrame(Scene& scene)
 bool Window::screenshot(const std::string& path)
 {
     Scene* scene = Director::get().runningScene();
+    Size s = size();
+    const int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
+    Ref<Image> image = Image::create(w, h);
+    if (!image) return false;
     renderer_->beginFrame(clear_);
+    // A resized window shows the game scaled: draw the capture at the game's own size instead.
+    SDL_Texture* frame = nullptr;
+    if (outputSize().width != s.width || outputSize().height != s.height) {
+        frame = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (frame) {
+            renderer_->pushTarget(frame, w, h);
+            SDL_SetRenderDrawColor(sdlRenderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+            SDL_RenderClear(sdlRenderer_);
+        }
+    }
     if (scene) scene->visit(*renderer_, Affine::identity());
     renderer_->flush();
-    Size s = size();
-    Ref<Image> image = Image::create(static_cast<int>(s.width), static_cast<int>(s.height));
-    if (!image) return false;
-    if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->data(),
-                             image->width() * 4) != 0) {
+    bool read = SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->data(),
+                                     image->width() * 4) == 0;
+    if (frame) {
+        renderer_->popTarget();
+        SDL_DestroyTexture(frame);
+    }
+    if (!read) {
         log::error("Window", "cannot read the frame for %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
@@ -144,14 +191,7 @@ bool Window::pumpEvents()
 {
     Director& director = Director::get();
     InputDispatcher& input = director.input();
-    Size out = size();
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    float sx = ww > 0 ? out.width / static_cast<float>(ww) : 1,
-          sy = wh > 0 ? out.height / static_cast<float>(wh) : 1;
-    auto at = [&](int x, int y) {
-        return Vec2{static_cast<float>(x) * sx, out.height - static_cast<float>(y) * sy};
-    };
+    auto at = [&](int x, int y) { return toGame(x, y); };
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -182,7 +222,7 @@ bool Window::pumpEvents()
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.keyUp(keys::kBack);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) director.setWindowSize(size());
+            invalidate();
             break;
         default:
             break;

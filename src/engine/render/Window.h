@@ -33,15 +33,32 @@ public:
     static Window* current();
 
     Renderer& renderer() { return *renderer_; }
-    Size size() const;
+    // The game's size in pixels: the window's drawable size when it was opened. It stays so when a
+    // window manager resizes the window; the picture is then scaled to fit, keeping its aspect,
+    // with bars on the two longer sides (letterboxed).
+    Size size() const { return gameSize_; }
+    // The drawable size of the window now, in pixels.
+    Size outputSize() const;
+    // A point of the window (SDL's window coordinates: points, origin top-left) in the game's
+    // coordinates (pixels, origin bottom-left), through the same scale and bars as the picture.
+    Vec2 toGame(int x, int y) const;
+    // Asks for a new window size, as a window manager would (tests use it headless).
+    void resize(int width, int height);
     bool isHeadless() const { return headless_; }
-    void setClearColor(Color4 c) { clear_ = c; }
+    void setClearColor(Color4 c) { clear_ = c, mustPresent_ = true; }
     // On-screen statistics; they draw nothing yet, the game only switches them off.
     void setStatsShown(bool shown) { statsShown_ = shown; }
     bool statsShown() const { return statsShown_; }
 
     // Draws one frame of the running scene now (also writes queued target saves) and presents it.
+    // A window first walks the scene for its signature (Renderer::beginSignature) and presents
+    // nothing when the picture would be the one already shown: a still screen costs a walk.
     void drawFrame(Scene& scene);
+    // Still frames are skipped in windows (headless windows draw only on request anyway).
+    void setSkipStillFrames(bool on) { skipStill_ = on; }
+    // The next frame is presented even if nothing changed (the window was exposed or resized).
+    void invalidate() { mustPresent_ = true; }
+    uint64_t framesPresented() const { return presented_; }
     // Draws the running scene and writes it as a PNG; false with a log line on failure.
     bool screenshot(const std::string& path);
 
@@ -64,6 +81,11 @@ private:
     bool statsShown_ = false;
     bool mouseDown_ = false;
     bool drawEveryFrame_ = false;
+    Size gameSize_;
+    bool skipStill_ = false;
+    bool mustPresent_ = true;
+    uint64_t lastSignature_ = 0;
+    uint64_t presented_ = 0;
     Color4 clear_{0, 0, 0, 255};
 };
 

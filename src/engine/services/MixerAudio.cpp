@@ -6,8 +6,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace engine {
 
@@ -16,19 +21,51 @@ namespace {
 const int kFirstChannels = 16;
 const int kMaxChannels = 256;
 
+// Holds the process's standard error on /dev/null while it lives. The sound libraries SDL loads
+// print several lines of their own there when a machine has no sound card; the one line that
+// matters is ours, written after this is gone.
+class QuietStderr {
+public:
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr()
+    {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 } // namespace
 
-MixerAudio::MixerAudio()
+MixerAudio::MixerAudio(bool openDevice)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log::warn("Audio", "no audio (%s); sound is off", SDL_GetError());
-        return;
+    if (!openDevice) return;
+    std::string failure;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failure = SDL_GetError();
+        } else {
+            subsystem_ = true;
+            // MIDI is not asked for: its loader only leaves a misleading error behind.
+            Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+            if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) failure = Mix_GetError();
+        }
     }
-    subsystem_ = true;
-    // MIDI is not asked for: its loader only leaves a misleading error behind.
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log::warn("Audio", "cannot open the audio device (%s); sound is off", Mix_GetError());
+    if (!failure.empty()) {
+        log::warn("Audio", "no audio device (%s); playing silently", failure.c_str());
         return;
     }
     open_ = true;

@@ -17,7 +17,8 @@ namespace engine {
 // SDL_mixer is process-global: have one MixerAudio at a time.
 class MixerAudio : public Audio {
 public:
-    MixerAudio();
+    // Without `openDevice` (a muted run) no audio device is touched at all.
+    explicit MixerAudio(bool openDevice = true);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;

@@ -230,6 +230,7 @@ bool MaskToolView::onToolDropBegan(const Touch& touch)
     const int32_t step = tool ? stepOfTool(tool->name()) : 0;
     if (step == 0) return false;
     onStopJumpTool();
+    hideOutgoingTools();
     setDropNode(tool);
     onDropBegin(touch, kTools[step - 1].image, false);
     addToolExtras(step);
@@ -618,9 +619,31 @@ void MaskToolView::onToolClick(const Touch&)
     Node* tool = getClickNode();
     if (!tool) return;
     onStopJumpTool();
+    hideOutgoingTools();
     tool->runAction(JumpTo::create(0.5f, tool->position(), 50, 1));
     forEachItem([tool](Node* item) {
         if (item->name() != "yingzi" || item->tag() != tool->tag()) return;
         item->runAction(Sequence::create({Hide::create(), Delay::create(0.5f), Show::create()}));
     });
+}
+
+// ---- the outgoing tool ----
+
+bool MaskToolView::canPickTool(Node* item) const
+{
+    // All tools share one home: for 0.3 s after a step change the old tool, still opaque and
+    // earlier in the tray, slides away over the new one and would catch the touch meant for it.
+    const int32_t step = stepOfTool(item->name());
+    return step == 0 || step == currentStep;
+}
+
+void MaskToolView::hideOutgoingTools()
+{
+    Node* tools = findIn(findUI("tool"), "tool1");
+    Node* current = tools ? tools->childByName(toolName(currentStep)) : nullptr;
+    if (!current) return;
+    for (const auto& item : tools->children()) {
+        if (item.get() == current || (item->name() == "yingzi" && item->tag() == current->tag())) continue;
+        item->setOpacity(0);
+    }
 }

@@ -53,6 +53,9 @@ public:
     void onDropEndCallBack(const engine::Touch& touch) override;
 
 private:
+    bool canPickTool(engine::Node* item) const override;
+    // Tools whose slide out was cut short by onStopJumpTool end as the slide would have left them.
+    void hideOutgoingTools();
     MaskView* maskView() const;
     engine::Node* wholeHand() const;
     engine::Node* closeUp() const;

@@ -46,7 +46,7 @@ bool ToolView::onTouchBegan(const Touch& touch)
     Node* picked = nullptr;
     forEachItem([&](Node* item) {
         if (picked || item->name() == "noclick" || item->name() == "yingzi") return;
-        if (getIsClickNode(item, touch.location)) picked = item;
+        if (getIsClickNode(item, touch.location) && canPickTool(item)) picked = item;
     });
     setClickNode(picked);
     return picked != nullptr;

@@ -54,6 +54,8 @@ public:
     const std::vector<TOOLPOSITION>& getToolPositions() const { return toolPositions; }
 
 protected:
+    // Lets a tray keep items that are on their way out from taking touches.
+    virtual bool canPickTool(engine::Node* item) const { return true; }
     // Every item of every group of "tool", in child order.
     template <class Visit> void forEachItem(Visit&& visit) const
     {

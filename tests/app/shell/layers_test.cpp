@@ -64,10 +64,10 @@ TEST_F(EffectLayerTest, SwallowsTouchesWhileSomethingIsDragged)
     TeskMainLayer::getInstance()->addUINode(view);
     Ref<Node> dragged = Node::create();
     TeskEffectLayer::getInstance()->addChild(dragged, 0, TeskEffectLayer::kDraggedTag);
-    tap({10, 10});
+    tap({540, 960}); // clear of the bar's buttons, which fold in from the corner
     EXPECT_EQ(view->began, 0);
     dragged->removeFromParent();
-    tap({10, 10});
+    tap({540, 960}); // clear of the bar's buttons, which fold in from the corner
     EXPECT_EQ(view->began, 1);
 }
 

@@ -87,3 +87,100 @@ TEST_F(RenderWindow, MouseBecomesTouchZeroWithYUpAndEscapeIsBack)
     SDL_PushEvent(&quit);
     EXPECT_FALSE(window().pumpEvents());
 }
+
+TEST_F(RenderWindow, AResizedWindowKeepsTheGameSizeAndMapsTouchesThroughTheBars)
+{
+    Window::Options o;
+    o.width = 300, o.height = 500, o.headless = true;
+    Ref<Window> own = Window::create(o);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->toGame(30, 50), Vec2(30, 450));
+
+    // Twice as wide and three times as high: scale 2, the picture 600 x 1000 with 250-pixel bars
+    // above and below.
+    own->resize(600, 1500);
+    ASSERT_EQ(own->outputSize(), Size(600, 1500));
+    EXPECT_EQ(own->size(), Size(300, 500));
+    EXPECT_EQ(Director::get().windowSize(), Size(300, 500));
+    EXPECT_EQ(own->toGame(300, 750), Vec2(150, 250)); // the centre stays the centre
+    EXPECT_EQ(own->toGame(0, 250), Vec2(0, 500));     // the picture's top-left corner
+    EXPECT_EQ(own->toGame(600, 1250), Vec2(300, 0));  // its bottom-right corner
+    EXPECT_GT(own->toGame(300, 100).y, 500) << "a touch on the upper bar lies above the game";
+
+    // The window's own events deliver the mapped touch.
+    std::vector<Vec2> seen;
+    Ref<TouchListener> touches = TouchListener::create();
+    touches->onBegan = [&](const Touch& t) {
+        seen.push_back(t.location);
+        return true;
+    };
+    Director::get().input().addTouchListener(touches, 0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT, down.button.x = 100, down.button.y = 450;
+    SDL_PushEvent(&down);
+    own->pumpEvents();
+    Director::get().advance(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], Vec2(50, 400));
+
+    // A capture is still the game's size, the picture where the game put it.
+    Ref<Scene> scene = Scene::create();
+    Director::get().runScene(scene);
+    Ref<Sprite> dot = Sprite::createFromImage(solidImage(20, 20, {255, 0, 0, 255}));
+    dot->setPosition(40, 460);
+    scene->addChild(dot);
+    std::string path = tempDir() + "/resized.png";
+    ASSERT_TRUE(own->screenshot(path));
+    Ref<Image> shot = Image::load(path);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 300);
+    EXPECT_EQ(shot->height(), 500);
+    EXPECT_TRUE(near(pixelAt(*shot, 40, 460), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(*shot, 150, 250), {0, 0, 0, 255}));
+    Director::get().runScene(nullptr);
+}
+
+TEST_F(RenderWindow, AStillScreenIsNotPresentedAgain)
+{
+    Window::Options o;
+    o.width = 200, o.height = 200, o.headless = true;
+    Ref<Window> own = Window::create(o);
+    ASSERT_TRUE(own);
+    own->setSkipStillFrames(true);
+    Ref<Scene> scene = Scene::create();
+    Ref<Image> red = solidImage(10, 10, {255, 0, 0, 255});
+    Ref<Sprite> dot = Sprite::createFromImage(red);
+    dot->setPosition(50, 50);
+    scene->addChild(dot);
+    Ref<Sprite> hidden = Sprite::createFromImage(red);
+
+    uint64_t presented = 0;
+    auto frame = [&] {
+        own->drawFrame(*scene);
+        bool shown = own->framesPresented() != presented;
+        presented = own->framesPresented();
+        return shown;
+    };
+    EXPECT_TRUE(frame()) << "the first frame";
+    EXPECT_FALSE(frame());
+    EXPECT_FALSE(frame());
+    dot->setPosition(51, 50);
+    EXPECT_TRUE(frame()) << "a node moved";
+    dot->setOpacity(128);
+    EXPECT_TRUE(frame()) << "a node faded";
+    dot->setOpacity(128);
+    EXPECT_FALSE(frame()) << "set to what it was: the same picture";
+    hidden->setVisible(false);
+    scene->addChild(hidden);
+    EXPECT_FALSE(frame()) << "a hidden node draws nothing";
+    hidden->setVisible(true);
+    EXPECT_TRUE(frame());
+    red->data()[0] = 0;
+    ASSERT_TRUE(dot->texture()->update(red.get()));
+    EXPECT_TRUE(frame()) << "the pixels of a texture on screen changed";
+    EXPECT_FALSE(frame());
+    own->invalidate();
+    EXPECT_TRUE(frame()) << "the window was exposed";
+}

@@ -5,6 +5,7 @@
 #include "engine/services/MixerAudio.h"
 #include "engine/services/RecordingAudio.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -184,6 +185,19 @@ TEST_F(AudioFiles, MuteSilencesWithoutStopping)
     audio.setMuted(false);
     EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+}
+
+TEST_F(AudioFiles, AMutedServiceTouchesNoDeviceAndSaysNothing)
+{
+    const Uint32 before = SDL_WasInit(SDL_INIT_AUDIO);
+    LogCapture logs;
+    MixerAudio audio(false);
+    EXPECT_FALSE(audio.hasDevice());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), before) << "no audio driver was started";
+    EXPECT_GT(audio.playEffect("click_btn.wav"), 0);
+    audio.playMusic("sound/bg.wav");
+    EXPECT_TRUE(audio.isMusicPlaying()) << "the game sees the same answers as with sound";
+    EXPECT_EQ(logs.count("Audio"), 0u);
 }
 
 TEST_F(AudioFiles, WithoutADeviceEverythingIsASilentNoOp)

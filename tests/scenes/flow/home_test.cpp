@@ -157,7 +157,6 @@ TEST_F(HomeTest, CornerButtonsSitBelowTheTopInsetAndAlongTheBottom)
         n->setName("more_games");
         return n;
     };
-    ShellPlugins::get().makeHomePolicyEntry = nullptr;
     openHome();
     Node* support = childOfType(home, "KeFuBtnView");
     ASSERT_NE(support, nullptr);
@@ -168,8 +167,7 @@ TEST_F(HomeTest, CornerButtonsSitBelowTheTopInsetAndAlongTheBottom)
     Node* more = home->childByName("more_games");
     ASSERT_NE(more, nullptr);
     EXPECT_FLOAT_EQ(more->position().y, 25);
-    // With the policy entry's slot empty nothing is added for it.
-    EXPECT_EQ(home->children().size(), 4u); // layout, support, more games, rate us
+    EXPECT_EQ(home->children().size(), 5u); // layout, support, more games, policy entry, rate us
 }
 
 TEST_F(HomeTest, WholeRoadFromTheSceneChangeToTheComic)

@@ -1,5 +1,7 @@
 #include "scenes/makeup/NailFiles.h"
 
+#include "engine/render/Image.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,6 +57,37 @@ TEST(NailFiles, TheAssetPackHoldsEveryPictureTheTablesName)
     EXPECT_EQ(names.size(), 4u + 180u + 30u + 1u);
     for (const std::string& name : names)
         EXPECT_TRUE(std::filesystem::is_regular_file(std::string(GP_BINARY_DIR "/assets/") + name)) << name;
+}
+
+} // namespace
+
+namespace {
+
+// A source of another size than its canvas would paint only part of the nail; two items with
+// the same picture would look alike in the list's result.
+TEST(NailFiles, EverySourceHasItsCanvasSizeAndEveryItemItsOwnPicture)
+{
+    const std::string root = GP_BINARY_DIR "/assets/";
+    for (int nail : {1, 5}) {
+        engine::Ref<engine::Image> plain = engine::Image::load(root + nailfiles::plainCanvasFile(nail));
+        engine::Ref<engine::Image> pattern = engine::Image::load(root + nailfiles::patternCanvasFile(nail));
+        ASSERT_TRUE(plain && pattern);
+        ASSERT_EQ(plain->width(), pattern->width());
+        ASSERT_EQ(plain->height(), pattern->height());
+        for (int variant = 1; variant <= 3; ++variant) {
+            std::set<std::string> pictures;
+            for (int item = 1; item <= 30; ++item) {
+                const std::string name = nailfiles::sourceFile(nail, variant, item);
+                engine::Ref<engine::Image> source = engine::Image::load(root + name);
+                ASSERT_TRUE(source) << name;
+                EXPECT_EQ(source->width(), plain->width()) << name;
+                EXPECT_EQ(source->height(), plain->height()) << name;
+                pictures.insert(
+                    std::string(reinterpret_cast<const char*>(source->data()), source->byteLength()));
+            }
+            EXPECT_EQ(pictures.size(), 30u) << "nail " << nail << ", shape " << variant;
+        }
+    }
 }
 
 } // namespace

@@ -211,7 +211,7 @@ TEST_F(DropTest, AReturningSpriteNeverDisturbsANewerDragOfAnotherNode)
     begin(toolA);
     view->onDropEnd(at({800, 1200}));
     step(0.2f);
-    Node* first = floating();
+    Ref<Node> first(floating()); // held, to look at it after it has gone
     begin(toolB);
     Sprite* second = view->getDropingView();
     ASSERT_NE(second, first);

@@ -4,6 +4,7 @@
 // so captures, off-screen pictures and file writes happen as in the game. Frames are drawn only
 // when something asks for one (a capture, a file write).
 
+#include "app/ShellPlugins.h"
 #include "support/ShellFixture.h"
 
 #include "app/TeskScreenManager.h"
@@ -52,6 +53,9 @@ protected:
     {
         window();
         ShellFixture::SetUp();
+        // These suites are about the scenes themselves: the you-may-like popup that the show
+        // scene opens is tested with the promotion views.
+        ShellPlugins::get().makeYouMayLike = nullptr;
         engine::Director::get().setDrawEveryFrame(false);
         auto lines = lines_;
         engine::log::setSink([lines](engine::log::Level, const std::string& tag, const std::string& message) {

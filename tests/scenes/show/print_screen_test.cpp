@@ -290,7 +290,7 @@ TEST_F(PrintScreenTest, TheViewIsModalAndCloseRestoresTheBannerOnlyIfItWasShowin
     EXPECT_TRUE(view->getBannerWasVisible());
     EXPECT_FALSE(TeskData::getInstance()->getBannerVisible()) << "hidden while the view is open";
     host->clear();
-    tap(Vec2{5, 5});
+    tap(Vec2{5, kHeight * 0.5f}); // clear of the bar's buttons, which fold in from the corner
     EXPECT_EQ(probe->began, 0);
     EXPECT_TRUE(host->calls().empty());
     ASSERT_NE(view->parent(), nullptr);

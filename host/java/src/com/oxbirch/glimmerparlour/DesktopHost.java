@@ -106,10 +106,37 @@ public class DesktopHost implements HostCalls {
             String home = System.getenv("HOME");
             if (home == null || home.isEmpty()) home = System.getProperty("user.home");
             if (home == null || home.isEmpty()) return null;
-            return Paths.get(home, "Pictures");
+            Path listed = picturesFromUserDirs(home);
+            return listed != null ? listed : Paths.get(home, "Pictures");
         } catch (InvalidPathException e) {
             return null;
         }
+    }
+
+    /**
+     * The pictures entry of the user's directory list: XDG_PICTURES_DIR="$HOME/Pictures" or an
+     * absolute path. Anything else there is not ours to interpret.
+     */
+    public static Path picturesFromUserDirs(String home) {
+        String config = System.getenv("XDG_CONFIG_HOME");
+        if (config == null || !config.startsWith("/")) config = home + "/.config";
+        List<String> lines;
+        try {
+            lines = Files.readAllLines(Paths.get(config, "user-dirs.dirs"));
+        } catch (IOException | InvalidPathException e) {
+            return null;
+        }
+        String key = "XDG_PICTURES_DIR=";
+        for (String line : lines) {
+            line = line.strip();
+            if (!line.startsWith(key)) continue;
+            String value = line.substring(key.length());
+            if (value.length() >= 2 && value.startsWith("\"") && value.endsWith("\""))
+                value = value.substring(1, value.length() - 1);
+            if (value.equals("$HOME") || value.startsWith("$HOME/")) return Paths.get(home + value.substring(5));
+            if (value.startsWith("/")) return Paths.get(value);
+        }
+        return null;
     }
 
     @Override

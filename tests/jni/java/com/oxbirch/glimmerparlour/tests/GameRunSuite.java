@@ -21,7 +21,7 @@ public final class GameRunSuite {
             "dump map.json", "");
 
     static Path scratch(String name) throws IOException {
-        return Files.createTempDirectory("gp-java-" + name);
+        return Scratch.dir(name);
     }
 
     static int run(Path dir, String script, RecordingHost host) throws IOException {
@@ -90,6 +90,16 @@ public final class GameRunSuite {
     public static void testTheCommandLineIsTheDesktopProgramsOne() {
         Check.equal(2, GlimmerNative.start(new String[] {"--no-such-option"}), "usage status");
         Check.equal(0, GlimmerNative.start(new String[] {"--help"}), "help");
+    }
+
+    public static void testASecondStartWhileTheGameRunsIsRefused() throws Exception {
+        Path dir = scratch("twice");
+        RecordingHost host = new RecordingHost();
+        int[] inner = {-1};
+        host.onCall("onAllInit", () -> inner[0] = GlimmerNative.start(new String[] {"--headless"}));
+        int status = run(dir, "wait 0.7\ntapnode di/agree\nwait 1\n", host);
+        Check.equal(2, inner[0], "the nested start");
+        Check.equal(0, status, "the running game goes on");
     }
 
     public static void testExitFromTheHostEndsTheRun() throws Exception {

@@ -32,7 +32,7 @@ public final class HostCallsSuite {
     }
 
     public static void testLinksGoToTheOpenerAsOneArgumentAndRefusedOnesNowhere() throws IOException {
-        DesktopHost host = new DesktopHost(Files.createTempDirectory("gp-java-host"));
+        DesktopHost host = new DesktopHost(Scratch.dir("host"));
         List<List<String>> launched = new ArrayList<>();
         host.setLauncher(launched::add);
         host.onApp("https://example.com/game?x=1&y=2");
@@ -44,7 +44,7 @@ public final class HostCallsSuite {
     }
 
     public static void testPicturesGetFreshNamesInTheAlbumAndGoToTheMailer() throws IOException {
-        Path album = Files.createTempDirectory("gp-java-album").resolve("nested");
+        Path album = Scratch.dir("album").resolve("nested");
         DesktopHost host = new DesktopHost(album);
         List<List<String>> launched = new ArrayList<>();
         host.setLauncher(launched::add);
@@ -63,8 +63,25 @@ public final class HostCallsSuite {
         Check.equal(album.resolve("GlimmerParlour-4.png").toString(), host.getSDPictures(), "next name");
     }
 
+    public static void testThePicturesFolderComesFromTheUsersDirectoryList() throws IOException {
+        if (System.getenv("XDG_CONFIG_HOME") != null) return; // the list is read from there instead
+        Path home = Scratch.dir("home");
+        Check.equal(null, DesktopHost.picturesFromUserDirs(home.toString()), "no list");
+        Files.createDirectories(home.resolve(".config"));
+        Object[][] rows = {
+            {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home.resolve("Bilder")},
+            {"# comment\n  XDG_PICTURES_DIR=\"/srv/photos\"\n", Paths.get("/srv/photos")},
+            {"XDG_PICTURES_DIR=\"relative/dir\"\n", null},
+            {"XDG_PICTURES_DIR=\"$(reboot)\"\n", null},
+        };
+        for (Object[] r : rows) {
+            Files.writeString(home.resolve(".config/user-dirs.dirs"), (String) r[0]);
+            Check.equal(r[1], DesktopHost.picturesFromUserDirs(home.toString()), (String) r[0]);
+        }
+    }
+
     public static void testAnAlbumThatCannotBeMadeAnswersNothing() throws IOException {
-        Path file = Files.createTempFile("gp-java-album", ".txt");
+        Path file = Files.createFile(Scratch.dir("file").resolve("album.txt"));
         DesktopHost host = new DesktopHost(file.resolve("album"));
         Check.equal(null, host.getSDPictures(), "no path under a file");
     }
@@ -84,7 +101,7 @@ public final class HostCallsSuite {
     }
 
     public static void testTheBannerReportsItsLoadAndClosesOnTheKey() throws Exception {
-        DesktopHost host = new DesktopHost(Files.createTempDirectory("gp-java-host"));
+        DesktopHost host = new DesktopHost(Scratch.dir("host"));
         Check.equal("50", host.getBannerHeight(), "height");
         host.closeBanner();
         Check.isTrue(!host.isBannerShowing(), "nothing to close");

@@ -44,6 +44,7 @@ public final class RunSuite {
                 e.getCause().printStackTrace(System.out);
             }
         }
+        Scratch.removeAll();
         System.out.println(run + " tests, " + failed + " failed");
         System.exit(failed == 0 && run > 0 ? 0 : 1);
     }

@@ -1,7 +1,9 @@
+// In its own program: it opens a GL window, which the sanitizer build runs without the leak check.
 #include "scenes/makeup/PolishScene.h"
 
 #include "support/RenderFixture.h"
 
+#include "app/TeskReaderManager.h"
 #include "app/TeskScreenManager.h"
 
 #include "engine/render/Image.h"
@@ -14,6 +16,21 @@ using namespace engine;
 namespace {
 
 constexpr Color4 kPolish{0, 160, 255, 255};
+
+// The next scene's hand, standing in for the dressing scene: the same hand layout at another
+// scale and place, with the painted nails put on it as it is built.
+class NextHand : public AddNailsView {
+public:
+    static Ref<NextHand> create() { return createView<NextHand>(); }
+    const char* typeName() const override { return "NextHand"; }
+    void onRun() override
+    {
+        Ref<Node> ui = TeskReaderManager::getNodeFromStudio("makeup.csb", ALIGN_CENTER, SCALE_BIG, 768, 1024);
+        setUINode(ui.get());
+        addChild(ui.get());
+        onAddZhiJia();
+    }
+};
 
 // The polish scene drawn for real: a known colour painted on nail 3, confirmed, and read back
 // from the window at the nail's place on the hand.
@@ -117,6 +134,24 @@ TEST_F(PaintedPixels, AConfirmedNailShowsItsPolishOnTheHandWithNoBoxAroundIt)
         const Vec2 p = centre + d;
         EXPECT_TRUE(near(at(*after, p), at(*before, p), 4)) << p.x << "," << p.y;
     }
+
+    // A scene change: the polish scene goes, the picture stays in the store and shows on the next
+    // hand at that hand's size.
+    const float firstScale = TeskScreenManager::getScreenNodeScaleX(nail);
+    TeskMainLayer::getInstance()->removeAllChildren();
+    ASSERT_EQ(nails()[2]->parent(), nullptr);
+    Ref<NextHand> next = NextHand::create();
+    TeskMainLayer::getInstance()->addUINode(next.get());
+    frames(1);
+    Node* nextPlace = next->getUINode()->childByName("zhijia")->childByName("zhijia3");
+    ASSERT_EQ(nextPlace->children().size(), 1u);
+    ASSERT_NE(TeskScreenManager::getScreenNodeScaleX(nextPlace), firstScale);
+    Ref<Image> later = screen();
+    EXPECT_TRUE(near(at(*later, centreOf(nextPlace)), kPolish, 4))
+        << describe(at(*later, centreOf(nextPlace)));
+    const Size nextSize = nextPlace->contentSize();
+    const Vec2 nextCorner = nextPlace->toWorld({nextSize.width * 0.06f, nextSize.height * 0.04f});
+    EXPECT_FALSE(near(at(*later, nextCorner), kPolish, 40)) << "no paint outside the nail";
 }
 
 } // namespace

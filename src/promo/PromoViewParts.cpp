@@ -1,0 +1,88 @@
+#include "promo/PromoViewParts.h"
+
+#include "app/TeskSDKManager.h"
+#include "app/TeskUiLayer.h"
+#include "engine/actions/Composite.h"
+#include "engine/actions/Interval.h"
+#include "engine/render/Label.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Director.h"
+
+#include <cstdlib>
+
+using namespace engine;
+
+namespace promo {
+
+Ref<Sprite> makeLoadingMark()
+{
+    Ref<Sprite> mark = Sprite::create(kLoadingMark);
+    if (!mark) return nullptr;
+    mark->setScale(0.5f);
+    mark->setName("app_loading");
+    mark->runAction(RepeatForever::create(RotateBy::create(8, 360)));
+    return mark;
+}
+
+void placeOver(Node* node, Node* target)
+{
+    if (!node || !target || !node->parent() || !target->parent()) return;
+    node->setPosition(node->parent()->toLocal(target->parent()->toWorld(target->position())));
+}
+
+Ref<Sprite> addIconSprite(Node* frame, Image* icon, float inset)
+{
+    if (!frame || !icon) return nullptr;
+    Ref<Sprite> sprite = Sprite::createFromImage(icon);
+    if (!sprite) return nullptr;
+    frame->addChild(sprite, -1);
+    Size f = frame->contentSize();
+    sprite->setPosition(f.width * 0.5f, f.height * 0.5f);
+    Size pic = sprite->contentSize();
+    if (pic.width > 0 && pic.height > 0)
+        sprite->setScale(f.width / (pic.width + inset), f.height / (pic.height + inset));
+    return sprite;
+}
+
+int drawIndex(std::vector<int>& freeIndexes)
+{
+    if (freeIndexes.empty()) return -1;
+    size_t p = static_cast<size_t>(std::rand()) % freeIndexes.size();
+    int index = freeIndexes[p];
+    freeIndexes.erase(freeIndexes.begin() + static_cast<std::ptrdiff_t>(p));
+    return index;
+}
+
+std::vector<int> allIndexes(size_t count)
+{
+    std::vector<int> all(count);
+    for (size_t i = 0; i < count; ++i)
+        all[i] = static_cast<int>(i);
+    return all;
+}
+
+void showBannerUnlessCovered(Node* parent, bool checkCaiView)
+{
+    if (parent) {
+        for (const char* name : {"app_view", "tuichu_view", "cai_view"}) {
+            if (!checkCaiView && std::string(name) == "cai_view") continue;
+            if (parent->childByName(name)) return;
+        }
+    }
+    if (checkCaiView && TeskUiLayer::getInstance()->childByName("cai_view")) return;
+    TeskSDKManager::showBanner();
+}
+
+int unsafeTopStrip()
+{
+    Size win = Director::get().windowSize();
+    Rect safe = Director::get().safeArea();
+    return static_cast<int>(win.height - safe.size.height - safe.origin.y);
+}
+
+void setLabelText(Node* label, const std::string& text)
+{
+    if (auto* l = dynamic_cast<Label*>(label)) l->setText(text);
+}
+
+} // namespace promo

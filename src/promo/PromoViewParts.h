@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Node.h"
+
+#include <string>
+#include <vector>
+
+// Small pieces the promotion views share.
+namespace promo {
+
+constexpr const char* kLoadingMark = "yinsizhengcekuang/video_loading.png";
+constexpr size_t kShownNameBytes = 18;
+
+// A loading mark spinning once every 8 s, half size, named "app_loading"; null when the picture
+// is missing.
+engine::Ref<engine::Sprite> makeLoadingMark();
+
+// Puts `node` (already in the tree) where `target` is on screen.
+void placeOver(engine::Node* node, engine::Node* target);
+
+// A sprite of an icon picture, centred in `frame` at z-order -1 and stretched to its content size
+// (shrunk by `inset` pixels in each direction first).
+engine::Ref<engine::Sprite> addIconSprite(engine::Node* frame, engine::Image* icon, float inset = 0);
+
+// Takes one index at random out of `freeIndexes`; -1 when none is left.
+int drawIndex(std::vector<int>& freeIndexes);
+std::vector<int> allIndexes(size_t count);
+
+// Shows the banner again when a promotion view leaves, unless another one is still open.
+void showBannerUnlessCovered(engine::Node* parent, bool checkCaiView);
+
+// The height of the unsafe strip at the top of the window, in whole pixels.
+int unsafeTopStrip();
+
+// The label child of `slot` named "name" (or `slot` itself when it is a label), set to `text`.
+void setLabelText(engine::Node* label, const std::string& text);
+
+} // namespace promo

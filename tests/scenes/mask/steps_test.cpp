@@ -1,0 +1,421 @@
+#include "scenes/mask/MaskShell.h"
+
+#include "engine/render/ParticleSystem.h"
+
+#include <functional>
+
+using namespace engine;
+
+namespace {
+
+class MaskStepsTest : public masktest::MaskShell {
+protected:
+    // Brings the machine to `step` the way a player would, finishing every step before it.
+    void playUpTo(MASK_STEP step);
+    void finishCurrentStep();
+
+    struct Row {
+        MASK_STEP step;
+        float settle; // seconds to wait before the drag (marks still fading in)
+        std::function<std::vector<Node*>(MaskStepsTest&)> marks;
+        float fx, fy; // the working point, as a fraction of the floating tool
+        int moves;    // move events per mark
+        bool guideHand;
+    };
+    static const std::vector<Row>& rows();
+    void treat(const Row& row, const std::vector<Node*>& marks)
+    {
+        pickUp();
+        visit(marks, row.fx, row.fy, row.moves);
+        drop();
+    }
+};
+
+const std::vector<MaskStepsTest::Row>& MaskStepsTest::rows()
+{
+    auto group = [](const char* name, bool closeUp, const char* only = "", const char* except = "") {
+        return [=](MaskStepsTest& t) {
+            Node* g = closeUp ? t.closeUpGroup(name) : t.wholePart(name);
+            std::vector<Node*> out;
+            for (const auto& c : g->children()) {
+                if ((!*only || c->name() == only) && (!*except || c->name() != except))
+                    out.push_back(c.get());
+            }
+            return out;
+        };
+    };
+    auto rinse = [](MaskStepsTest& t) {
+        std::vector<Node*> out = childrenNamed(t.wholePart("paopao"), "paopao");
+        for (Node* wet : childrenNamed(t.wholePart("shi"), ""))
+            out.push_back(wet);
+        return out;
+    };
+    static const std::vector<Row> table = {
+        {MASK_STEP_SOAP, 0, group("paopao", false, "", "paopao"), -0.3f, -0.4f, 3, false},
+        {MASK_STEP_SHOWER, 0.6f, rinse, -0.5f, -0.5f, 1, false},
+        {MASK_STEP_TOWEL, 0.6f, group("shi", false), 0, 0, 1, false},
+        {MASK_STEP_NEEDLE, 1.05f, group("wugou", true), 0, 0.5f, 1, true},
+        {MASK_STEP_SCISSORS, 0, group("sipi", true), -0.5f, 0.5f, 1, true},
+        {MASK_STEP_CLIPPER, 0, group("dazhijia", true), 0, 0.5f, 1, true},
+        {MASK_STEP_FILE, 0, group("liewen", true), 0, 0, 2, true},
+        {MASK_STEP_OIL, 0, group("zhijia", true), 0, 0.5f, 1, true},
+        {MASK_STEP_CREAM, 1.05f, group("hushoushuangpos", false, "hushoushuangflag"), -0.45f, 0.05f, 1,
+         false},
+        {MASK_STEP_MASSAGE, 0.6f, group("hushoushuangpos", false, "hushoushuang"), 0, 0, 1, false},
+    };
+    return table;
+}
+
+void MaskStepsTest::finishCurrentStep()
+{
+    for (const Row& row : rows()) {
+        if (row.step != tray->getCurrentStep()) continue;
+        step(row.settle);
+        treat(row, row.marks(*this));
+        return;
+    }
+}
+
+void MaskStepsTest::playUpTo(MASK_STEP target)
+{
+    while (tray->getCurrentStep() < target) {
+        const MASK_STEP before = tray->getCurrentStep();
+        finishCurrentStep();
+        ASSERT_EQ(tray->getCurrentStep(), before + 1) << "step " << before << " did not complete";
+    }
+}
+
+bool untreated(const Node* mark, MASK_STEP step)
+{
+    if (step == MASK_STEP_SHOWER)
+        return mark->name() == "paopao" ? mark->opacity() == 255 : mark->opacity() <= 1;
+    if (step == MASK_STEP_CREAM) return mark->isVisible();
+    return mark->opacity() == 255;
+}
+
+TEST_F(MaskStepsTest, EachToolTreatsItsMarksAndItsStepCompletesOnlyWhenAllAreDone)
+{
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(MaskToolView::toolName(row.step));
+        ASSERT_EQ(tray->getCurrentStep(), row.step);
+        step(row.settle);
+        std::vector<Node*> marks = row.marks(*this);
+        ASSERT_GE(marks.size(), 2u);
+        for (Node* mark : marks)
+            EXPECT_TRUE(untreated(mark, row.step)) << mark->name();
+
+        // Everything but the last mark: the step stays.
+        std::vector<Node*> most(marks.begin(), marks.end() - 1);
+        pickUp();
+        ASSERT_NE(floating(), nullptr);
+        if (row.guideHand) {
+            EXPECT_NE(TeskEffectLayer::getInstance()->getInstructHead(), nullptr);
+        }
+        visit(most, row.fx, row.fy, row.moves);
+        if (row.guideHand) {
+            EXPECT_EQ(TeskEffectLayer::getInstance()->getInstructHead(), nullptr);
+        }
+        drop();
+        ASSERT_TRUE(untreated(marks.back(), row.step)) << "the layout overlaps the last mark with another";
+        EXPECT_EQ(tray->getCurrentStep(), row.step);
+        EXPECT_EQ(floating(), nullptr);
+        EXPECT_TRUE(toolItem(MaskToolView::toolName(row.step))->isVisible()) << "back on the tray";
+        for (Node* mark : most)
+            EXPECT_FALSE(untreated(mark, row.step)) << mark->name();
+
+        // The last one, in a second drag.
+        pickUp();
+        visit({marks.back()}, row.fx, row.fy, row.moves);
+        drop();
+        EXPECT_EQ(tray->getCurrentStep(), row.step + 1);
+        EXPECT_EQ(toolItem(MaskToolView::toolName(row.step + 1))->opacity(), 255);
+    }
+    // The perfume: any release ends the scene, once.
+    ASSERT_EQ(tray->getCurrentStep(), MASK_STEP_PERFUME);
+    EXPECT_FALSE(tray->getEndShown());
+    for (int i = 0; i < 2; ++i) {
+        pickUp();
+        drop();
+    }
+    EXPECT_TRUE(tray->getEndShown());
+    const auto ends = std::count_if(tray->children().begin(), tray->children().end(),
+                                    [](auto& c) { return std::string(c->typeName()) == "StepEndView"; });
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(played("hecai.mp3"), 1u);
+    EXPECT_EQ(tray->getCurrentStep(), MASK_STEP_PERFUME);
+}
+
+TEST_F(MaskStepsTest, TheSoapFoamsOnEveryThirdMoveAndHoldsStillWhenItDoes)
+{
+    Node* area = childrenNotNamed(wholePart("paopao"), "paopao")[0];
+    const size_t before = wholePart("paopao")->children().size();
+    pickUp();
+    visit({area}, -0.3f, -0.4f, 2);
+    EXPECT_EQ(wholePart("paopao")->children().size(), before);
+    const Vec2 held = floating()->position();
+    touchMove(touchFor(centreOf(area), -0.3f, -0.4f) + Vec2{5, 5});
+    frames(1);
+    EXPECT_EQ(wholePart("paopao")->children().size(), before + 1);
+    EXPECT_EQ(floating()->position(), held) << "the soap does not move on the bubble's event";
+    EXPECT_EQ(area->opacity(), 254);
+    Node* bubble = wholePart("paopao")->children().back().get();
+    EXPECT_EQ(bubble->name(), "paopao");
+    EXPECT_EQ(bubble->scaleX(), 0);
+    step(0.5f);
+    EXPECT_GE(bubble->scaleX(), 0.7f - 1e-4f);
+    EXPECT_LE(bubble->scaleX(), 1.1f + 1e-4f);
+    EXPECT_EQ(played("tumo.mp3"), 1u);
+    drop();
+}
+
+TEST_F(MaskStepsTest, TheShowerWetsAndDripsAndItsRinseFadesTheStainsThenStopsTheWater)
+{
+    playUpTo(MASK_STEP_SHOWER);
+    step(0.6f);
+    pickUp();
+    ASSERT_NE(floating(), nullptr);
+    const auto sprays =
+        std::count_if(floating()->children().begin(), floating()->children().end(),
+                      [](auto& c) { return dynamic_cast<ParticleSystem*>(c.get()) != nullptr; });
+    EXPECT_EQ(sprays, 1);
+    EXPECT_EQ(TeskSoundManager::getInstance()->getLoopEffects().size(), 1u);
+    // Rinsing every bubble is not enough.
+    visit(childrenNamed(wholePart("paopao"), "paopao"), -0.5f, -0.5f);
+    drop();
+    EXPECT_EQ(tray->getCurrentStep(), MASK_STEP_SHOWER);
+    EXPECT_TRUE(TeskSoundManager::getInstance()->getLoopEffects().empty()) << "stopped at every release";
+    step(0.5f);
+    EXPECT_TRUE(childrenNamed(wholePart("paopao"), "paopao").empty()) << "rinsed bubbles shrink away";
+
+    pickUp();
+    Node* dripping = childrenNamed(wholePart("shi"), "shi")[0];
+    visit(childrenNamed(wholePart("shi"), ""), -0.5f, -0.5f);
+    EXPECT_EQ(dripping->children().size(), 1u) << "a drip";
+    EXPECT_GT(dripping->opacity(), 1);
+    EXPECT_TRUE(dripping->scaleX() == 0.5f || dripping->scaleX() == 0.6f || dripping->scaleX() == 0.7f);
+    drop();
+    EXPECT_EQ(tray->getCurrentStep(), MASK_STEP_TOWEL);
+    Node* stains = wholePart("wuzei");
+    step(0.25f);
+    EXPECT_NEAR(stains->opacity(), 127, 10);
+    EXPECT_TRUE(stains->isVisible());
+    step(0.3f);
+    EXPECT_FALSE(stains->isVisible());
+    EXPECT_EQ(dripping->opacity(), 255);
+}
+
+TEST_F(MaskStepsTest, TheTowelSkipsAWetAreaStillFadingInAndTheStepWaitsForIt)
+{
+    playUpTo(MASK_STEP_SHOWER);
+    step(0.6f);
+    std::vector<Node*> wet = childrenNamed(wholePart("shi"), "");
+    pickUp();
+    visit(childrenNamed(wholePart("paopao"), "paopao"), -0.5f, -0.5f);
+    visit(wet, -0.5f, -0.5f);
+    drop();
+    ASSERT_EQ(tray->getCurrentStep(), MASK_STEP_TOWEL);
+    // At once, while every wet area is still fading in.
+    step(0.2f);
+    pickUp();
+    visit(wet, 0, 0);
+    drop();
+    for (Node* area : wet)
+        EXPECT_TRUE(area->isVisible() && area->opacity() > 1) << "not dried while fading in";
+    EXPECT_EQ(tray->getCurrentStep(), MASK_STEP_TOWEL) << "a wet area half faded in is not dry";
+    step(0.4f);
+    pickUp();
+    visit(wet, 0, 0);
+    drop();
+    EXPECT_EQ(tray->getCurrentStep(), MASK_STEP_NEEDLE);
+    EXPECT_TRUE(wet[0]->children().empty()) << "the drips go with the water";
+}
+
+TEST_F(MaskStepsTest, ScissorsAndClipperSoundOncePerMarkAndWorkTheirBlade)
+{
+    playUpTo(MASK_STEP_SCISSORS);
+    for (MASK_STEP s : {MASK_STEP_SCISSORS, MASK_STEP_CLIPPER}) {
+        SCOPED_TRACE(MaskToolView::toolName(s));
+        audio->clear();
+        const char* group = s == MASK_STEP_SCISSORS ? "sipi" : "dazhijia";
+        const float fx = s == MASK_STEP_SCISSORS ? -0.5f : 0;
+        Node* mark = closeUpGroup(group)->children()[0].get();
+        pickUp();
+        Node* blade = floating()->childByTag(MaskToolView::kBladeTag);
+        ASSERT_NE(blade, nullptr);
+        visit({mark, mark, mark}, fx, 0.5f);
+        EXPECT_EQ(played("jiandao.mp3"), 1u);
+        if (s == MASK_STEP_CLIPPER) {
+            EXPECT_NEAR(blade->rotation(), -16 + 16 * 2.0f / 6.0f, 0.5f);
+        } else {
+            EXPECT_LT(blade->rotation(), 0);
+        }
+        step(0.25f);
+        EXPECT_NEAR(blade->rotation(), 0, 1e-3f);
+        drop();
+        finishCurrentStep();
+    }
+}
+
+TEST_F(MaskStepsTest, TheFileWorksWhereverItCoversACrackAndOiledNailsStay)
+{
+    playUpTo(MASK_STEP_FILE);
+    Node* crack = closeUpGroup("liewen")->children()[1].get();
+    pickUp();
+    // The finger off to the side; the file's far end over the crack.
+    const Size s = floating()->contentSize();
+    const float reach = 0.45f * s.height * floating()->scaleY();
+    // The file is tested where it is before it follows the finger: two moves to the same place.
+    for (int i = 0; i < 2; ++i) {
+        touchMove(centreOf(crack) - Vec2{0, reach});
+        frames(1);
+    }
+    EXPECT_EQ(crack->opacity(), 254);
+    drop();
+    step(0.5f);
+    EXPECT_FALSE(crack->isVisible());
+    finishCurrentStep();
+    ASSERT_EQ(tray->getCurrentStep(), MASK_STEP_OIL);
+    finishCurrentStep();
+    ASSERT_EQ(tray->getCurrentStep(), MASK_STEP_CREAM);
+    for (Node* nail : childrenNamed(closeUpGroup("zhijia"), ""))
+        EXPECT_TRUE(nail->isVisible());
+}
+
+TEST_F(MaskStepsTest, CreamShowsItsBlobsAndRubbingBrightensTheSheenUpToFullWithSevenBlobs)
+{
+    playUpTo(MASK_STEP_CREAM);
+    step(1.05f);
+    Node* cream = wholePart("hushoushuangpos");
+    Node* spot = childrenNamed(cream, "hushoushuangflag")[0];
+    pickUp();
+    visit({spot}, -0.45f, 0.05f);
+    EXPECT_FALSE(spot->isVisible());
+    Node* blob = nullptr;
+    for (Node* b : childrenNamed(cream, "hushoushuang"))
+        if (b->tag() == spot->tag()) blob = b;
+    ASSERT_NE(blob, nullptr);
+    EXPECT_TRUE(blob->isVisible());
+    step(0.25f);
+    EXPECT_NEAR(blob->opacity(), 127, 10);
+    drop();
+    finishCurrentStep();
+    ASSERT_EQ(tray->getCurrentStep(), MASK_STEP_MASSAGE);
+    step(0.6f);
+
+    // Two more blobs than the layout has, so the sheen's target would pass full opacity.
+    std::vector<Node*> blobs = childrenNamed(cream, "hushoushuang");
+    for (int i = 0; i < 2; ++i) {
+        Ref<Sprite> extra = Sprite::create("3/hushoushuang.png");
+        extra->setName("hushoushuang");
+        extra->setTag(100 + i);
+        extra->setPosition(blobs[i]->position() + Vec2{0, -150});
+        cream->addChild(extra);
+        blobs.push_back(extra.get());
+    }
+    ASSERT_EQ(blobs.size(), 7u);
+    Node* sheen = wholePart("hushoushuang");
+    pickUp();
+    for (size_t i = 0; i < blobs.size(); ++i) {
+        visit({blobs[i]}, 0, 0);
+        step(0.55f);
+        EXPECT_EQ(sheen->opacity(), std::min<int>(255, 51 * static_cast<int>(i + 1))) << "blob " << i + 1;
+        EXPECT_EQ(blobs[i]->opacity(), 0);
+        EXPECT_TRUE(blobs[i]->isVisible());
+    }
+    drop();
+    ASSERT_EQ(tray->getCurrentStep(), MASK_STEP_PERFUME);
+    step(0.55f);
+    EXPECT_EQ(sheen->opacity(), 0) << "the sheen fades out when the massage completes";
+}
+
+TEST_F(MaskStepsTest, AMassageRightAfterTheCreamWaitsForTheLastBlobToFadeIn)
+{
+    playUpTo(MASK_STEP_CREAM);
+    step(1.05f);
+    pickUp();
+    visit(childrenNamed(wholePart("hushoushuangpos"), "hushoushuangflag"), -0.45f, 0.05f);
+    drop();
+    ASSERT_EQ(tray->getCurrentStep(), MASK_STEP_MASSAGE);
+    pickUp();
+    visit(childrenNamed(wholePart("hushoushuangpos"), "hushoushuang"), 0, 0);
+    drop();
+    EXPECT_EQ(tray->getCurrentStep(), MASK_STEP_MASSAGE) << "blobs still fading in are not rubbed in";
+}
+
+TEST_F(MaskStepsTest, ATapMakesTheToolHopOnceWhileItsShadowVanishes)
+{
+    Node* soap = toolItem("xishouye");
+    Node* shadow = shadowOf(soap);
+    const Vec2 home = soap->position();
+    touchDown(centreOf(soap));
+    frames(1);
+    touchUp(centreOf(soap));
+    frames(1);
+    frames(1);
+    EXPECT_FALSE(shadow->isVisible());
+    step(0.2f);
+    EXPECT_GT(soap->position().y, home.y + 20);
+    step(0.3f);
+    EXPECT_EQ(soap->position(), home);
+    EXPECT_TRUE(shadow->isVisible());
+    const float scale = soap->scaleX();
+    step(0.5f);
+    EXPECT_EQ(soap->scaleX(), scale) << "the pulse stays stopped";
+    EXPECT_EQ(tray->getCurrentStep(), MASK_STEP_SOAP);
+}
+
+TEST_F(MaskStepsTest, MovesAndReleasesWithoutADragAreIgnored)
+{
+    tray->onToolDropMoved(Touch{});
+    tray->onToolDropEnded(Touch{});
+    EXPECT_EQ(tray->getCurrentStep(), MASK_STEP_SOAP);
+    EXPECT_TRUE(audio->entries().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MaskStepsTest, TheOutgoingToolNeitherCatchesTheTouchNorStaysWhenTheNewOneIsTakenAtOnce)
+{
+    finishCurrentStep();
+    ASSERT_EQ(tray->getCurrentStep(), MASK_STEP_SHOWER);
+    Node* soap = toolItem("xishouye");
+    ASSERT_EQ(soap->opacity(), 255) << "still sliding out over the shared home";
+    touchDown(centreOf(soap));
+    frames(1);
+    touchMove(centreOf(soap) + Vec2{1, 1});
+    frames(1);
+    EXPECT_EQ(tray->getDropNode(), nullptr) << "the old tool is not picked up again";
+    touchUp(centreOf(soap));
+    frames(1);
+
+    step(0.2f); // the shower is nearly home, the soap still on its way out
+    ASSERT_EQ(soap->opacity(), 255);
+    pickUp();
+    EXPECT_EQ(tray->getDropNode(), toolItem("pentou"));
+    EXPECT_EQ(soap->opacity(), 0) << "its cut-short slide ends as it would have";
+    EXPECT_EQ(shadowOf(soap)->opacity(), 0);
+    drop();
+    step(0.5f);
+    EXPECT_EQ(soap->opacity(), 0);
+    EXPECT_EQ(toolItem("pentou")->opacity(), 255);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MaskStepsTest, LeavingTheSceneMidShowerStopsTheRunningWater)
+{
+    finishCurrentStep();
+    ASSERT_EQ(tray->getCurrentStep(), MASK_STEP_SHOWER);
+    step(0.4f);
+    pickUp();
+    ASSERT_EQ(TeskSoundManager::getInstance()->getLoopEffects().size(), 1u);
+    TeskMainLayer::getInstance()->removeAllChildren();
+    frames(1);
+    EXPECT_TRUE(TeskSoundManager::getInstance()->getLoopEffects().empty());
+}
+
+} // namespace
