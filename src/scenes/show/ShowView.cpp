@@ -125,8 +125,16 @@ void ShowView::runShowPulse()
     })));
 }
 
-// Above every layer, as a child of the running scene.
+// Above every layer, as a child of the running scene. The popup takes the main layer's current
+// view to pause it, so it is made once this view is that view: with the first step of the view's
+// actions after it entered the scene, not during its set-up, while the layer still names the view
+// of the scene before, which the scene change has already freed.
 void ShowView::addYouMayLike()
+{
+    runAction(Call::create([this] { onAddYouMayLike(); }));
+}
+
+void ShowView::onAddYouMayLike()
 {
     Ref<Node> popup = ShellPlugins::make(ShellPlugins::get().makeYouMayLike, "the you-may-like popup");
     Scene* scene = Director::get().runningScene();

@@ -37,5 +37,6 @@ private:
     void addAccessories(const char* group, const std::vector<int32_t>& record, const char* prefix);
     void runShowPulse();
     void addYouMayLike();
+    void onAddYouMayLike();
     bool isBackdrop2() const;
 };
