@@ -11,6 +11,7 @@
 #include "engine/actions/Interval.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -29,6 +30,7 @@ void ShowView::onRun()
     runSparkles();
     onEye();
     onAddZhiJia();
+    showNailsOnly();
     onAddWenShen();
     onAddShouShi();
     onAddJieZhi();
@@ -159,5 +161,19 @@ void ShowView::onTouchEnded(const Touch& touch)
         screens->changeScene(SCENE_SHOW2);
     } else if (screens->getCurrentScene() == SCENE_SHOW2) {
         screens->changeScene(SCENE_SHOW1);
+    }
+}
+
+// Each painted nail is a window-sized capture: drawing only the nail's own box spares filling
+// the whole window once per nail.
+void ShowView::showNailsOnly()
+{
+    Node* nails = findUI("zhijia");
+    if (!nails) return;
+    for (const Ref<Node>& place : nails->children()) {
+        for (const Ref<Node>& child : place->children()) {
+            if (auto* painted = dynamic_cast<RenderTarget*>(child.get()))
+                painted->setDrawsAnchorBoxOnly(true);
+        }
     }
 }
