@@ -2,6 +2,7 @@
 // every accessory place filled: one frame step (actions, sparkles, blinks) and the drawing of the
 // frame, finished (one pixel read back). Reports the median of the timed frames as "median_ms".
 #include "app/AppDelegate.h"
+#include "app/ShellPlugins.h"
 #include "app/ShellReset.h"
 #include "app/TeskData.h"
 #include "app/TeskScreenManager.h"
@@ -99,6 +100,7 @@ void enterShow(CURRENTSCENE scene)
     Audio::set(std::make_unique<RecordingAudio>());
     Files::get().clearSearchPaths();
     assembleGame();
+    ShellPlugins::get().makeYouMayLike = nullptr; // the scene itself, not the popup over it
     AppDelegate::nativeEntry();
     AppDelegate::current()->applicationDidFinishLaunching();
     paintEveryNail();

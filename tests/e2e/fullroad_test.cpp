@@ -8,7 +8,29 @@ using namespace e2e;
 
 namespace {
 
-class FullRoad : public GameRunTest {};
+class FullRoad : public GameRunTest {
+protected:
+    // Every node of a dumped tree with the type, or with a sprite file starting with the prefix.
+    static void collect(const rapidjson::Value& node, const std::string& type, const std::string& filePrefix,
+                        std::vector<const rapidjson::Value*>& found)
+    {
+        if (!node.IsObject()) return;
+        bool typeMatches = node.HasMember("type") && type == node["type"].GetString();
+        bool fileMatches = !filePrefix.empty() && node.HasMember("file") && node["file"].IsString() &&
+                           std::string(node["file"].GetString()).rfind(filePrefix, 0) == 0;
+        if (typeMatches && (filePrefix.empty() || fileMatches)) found.push_back(&node);
+        if (!node.HasMember("children")) return;
+        for (const rapidjson::Value& child : node["children"].GetArray())
+            collect(child, type, filePrefix, found);
+    }
+    static size_t count(const rapidjson::Document& d, const std::string& type,
+                        const std::string& filePrefix = "")
+    {
+        std::vector<const rapidjson::Value*> found;
+        collect(rootOf(d), type, filePrefix, found);
+        return found.size();
+    }
+};
 
 TEST_F(FullRoad, EndsWithThePhotoSavedInThePicturesFolder)
 {
@@ -20,6 +42,16 @@ TEST_F(FullRoad, EndsWithThePhotoSavedInThePicturesFolder)
         script.replace(at + 1, 9, (dir / "fullroad").string() + "/"), at += 1;
     Outcome o = runScript(script);
     ASSERT_EQ(o.status, 0) << o.output;
+
+    // All eleven hand-care steps done: the celebration is up.
+    rapidjson::Document care = readDump("fullroad/05-hand-care-done.json");
+    EXPECT_EQ(count(care, "StepEndView"), 1u);
+    // Both backdrops show the three painted nails and the four accessories.
+    for (const char* show : {"fullroad/30-show-1.json", "fullroad/31-show-2.json"}) {
+        rapidjson::Document d = readDump(show);
+        EXPECT_EQ(count(d, "RenderTarget"), 3u) << show;
+        EXPECT_EQ(count(d, "Sprite", "5/"), 4u) << show;
+    }
 
     std::vector<fs::path> photos;
     for (const auto& entry : fs::directory_iterator(dir / "pictures"))

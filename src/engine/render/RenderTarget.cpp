@@ -5,6 +5,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -200,19 +201,26 @@ void RenderTarget::draw(Renderer& renderer, const Affine& world)
     if (!t) return;
     Vec2 a = anchorPoint();
     Size s = contentSize();
-    Rect quad{a.x * s.width - a.x * static_cast<float>(width_),
-              a.y * s.height - a.y * static_cast<float>(height_), static_cast<float>(width_),
-              static_cast<float>(height_)};
+    const float W = static_cast<float>(width_), H = static_cast<float>(height_);
+    Rect quad{a.x * s.width - a.x * W, a.y * s.height - a.y * H, W, H};
+    Rect uv{0, 0, 1, 1};
+    if (anchorBoxOnly_) {
+        // The box in picture pixels (y up from the bottom row), cut to the picture.
+        const float x0 = std::max(0.0f, a.x * W - s.width * 0.5f), x1 = std::min(W, a.x * W + s.width * 0.5f);
+        const float y0 = std::max(0.0f, a.y * H - s.height * 0.5f),
+                    y1 = std::min(H, a.y * H + s.height * 0.5f);
+        if (x1 <= x0 || y1 <= y0) return;
+        quad = Rect{quad.origin.x + x0, quad.origin.y + y0, x1 - x0, y1 - y0};
+        uv = Rect{x0 / W, 1 - y1 / H, (x1 - x0) / W, (y1 - y0) / H};
+    }
     Color3 c = color();
     uint8_t o = opacity();
     if (renderer.isSoftware()) {
-        renderer.drawQuad(straightCopy(renderer), world, quad, {0, 0, 1, 1}, tintedColor(c, o),
-                          Blend::Normal);
+        renderer.drawQuad(straightCopy(renderer), world, quad, uv, tintedColor(c, o), Blend::Normal);
         return;
     }
     auto pre = [&](uint8_t v) { return static_cast<uint8_t>((v * o + 127) / 255); };
-    renderer.drawQuad(t, world, quad, {0, 0, 1, 1}, Color4{pre(c.r), pre(c.g), pre(c.b), o},
-                      Blend::Premultiplied);
+    renderer.drawQuad(t, world, quad, uv, Color4{pre(c.r), pre(c.g), pre(c.b), o}, Blend::Premultiplied);
 }
 
 void RenderTarget::saveToFile(const std::string& path, std::function<void(bool ok, std::string path)> done)

@@ -48,6 +48,12 @@ public:
     // The picture as a straight-alpha image, top row first; null without a renderer.
     Ref<Image> readPixels();
 
+    // Shows only a box of the content size centred on the anchor point of the picture (one nail
+    // of a window-sized capture anchored on the nail's centre, its content size the nail's): the
+    // rest of the picture is neither drawn nor filled. Off by default.
+    void setDrawsAnchorBoxOnly(bool on) { anchorBoxOnly_ = on; }
+    bool drawsAnchorBoxOnly() const { return anchorBoxOnly_; }
+
     void draw(Renderer& renderer, const Affine& world) override;
     const char* typeName() const override { return "RenderTarget"; }
 
@@ -69,6 +75,7 @@ private:
     bool straightDirty_ = true;
     uint64_t rendererId_ = 0;
     bool drawing_ = false;
+    bool anchorBoxOnly_ = false;
 };
 
 // Undoes premultiplied alpha in an RGBA8888 buffer (fully transparent pixels become 0,0,0,0).

@@ -6,6 +6,7 @@
 #include "engine/actions/Composite.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
+#include "engine/render/RenderTarget.h"
 #include "scenes/dress/DressListView.h"
 #include "scenes/dress/DressToolView.h"
 
@@ -18,6 +19,7 @@ void DressView::onRun()
     addList();
     onEye();
     onAddZhiJia();
+    showNailsOnly();
     resetRecords();
     hideHalos();
 }
@@ -117,4 +119,18 @@ void DressView::onOpenList(int32_t list)
 void DressView::onCloseList()
 {
     if (listView) listView->onListVisible(false);
+}
+
+// Each painted nail is a window-sized capture: drawing only the nail's own box spares filling
+// the whole window once per nail.
+void DressView::showNailsOnly()
+{
+    Node* nails = findUI("zhijia");
+    if (!nails) return;
+    for (const Ref<Node>& place : nails->children()) {
+        for (const Ref<Node>& child : place->children()) {
+            if (auto* painted = dynamic_cast<RenderTarget*>(child.get()))
+                painted->setDrawsAnchorBoxOnly(true);
+        }
+    }
 }

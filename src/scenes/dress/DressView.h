@@ -32,6 +32,7 @@ public:
 
 private:
     void loadLayouts();
+    void showNailsOnly();
     void addList();
     void resetRecords();
     void hideHalos();

@@ -11,6 +11,7 @@
 #include "engine/actions/Interval.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -29,6 +30,7 @@ void ShowView::onRun()
     runSparkles();
     onEye();
     onAddZhiJia();
+    showNailsOnly();
     onAddWenShen();
     onAddShouShi();
     onAddJieZhi();
@@ -125,15 +127,20 @@ void ShowView::runShowPulse()
     })));
 }
 
-// Above every layer, as a child of the running scene. The popup pauses the current screen's view
-// while it is open, so it comes in the frame after set-up, once this view is that screen.
+// Above every layer, as a child of the running scene. The popup takes the main layer's current
+// view to pause it, so it is made once this view is that view: with the first step of the view's
+// actions after it entered the scene, not during its set-up, while the layer still names the view
+// of the scene before, which the scene change has already freed.
 void ShowView::addYouMayLike()
 {
-    runAction(Call::create([] {
-        Ref<Node> popup = ShellPlugins::make(ShellPlugins::get().makeYouMayLike, "the you-may-like popup");
-        Scene* scene = Director::get().runningScene();
-        if (popup && scene) scene->addChild(popup);
-    }));
+    runAction(Call::create([this] { onAddYouMayLike(); }));
+}
+
+void ShowView::onAddYouMayLike()
+{
+    Ref<Node> popup = ShellPlugins::make(ShellPlugins::get().makeYouMayLike, "the you-may-like popup");
+    Scene* scene = Director::get().runningScene();
+    if (popup && scene) scene->addChild(popup);
 }
 
 bool ShowView::onTouchBegan(const Touch& touch)
@@ -154,5 +161,19 @@ void ShowView::onTouchEnded(const Touch& touch)
         screens->changeScene(SCENE_SHOW2);
     } else if (screens->getCurrentScene() == SCENE_SHOW2) {
         screens->changeScene(SCENE_SHOW1);
+    }
+}
+
+// Each painted nail is a window-sized capture: drawing only the nail's own box spares filling
+// the whole window once per nail.
+void ShowView::showNailsOnly()
+{
+    Node* nails = findUI("zhijia");
+    if (!nails) return;
+    for (const Ref<Node>& place : nails->children()) {
+        for (const Ref<Node>& child : place->children()) {
+            if (auto* painted = dynamic_cast<RenderTarget*>(child.get()))
+                painted->setDrawsAnchorBoxOnly(true);
+        }
     }
 }

@@ -33,9 +33,11 @@ public:
 
 private:
     void loadLayouts();
+    void showNailsOnly();
     void runSparkles();
     void addAccessories(const char* group, const std::vector<int32_t>& record, const char* prefix);
     void runShowPulse();
     void addYouMayLike();
+    void onAddYouMayLike();
     bool isBackdrop2() const;
 };

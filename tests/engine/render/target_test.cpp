@@ -57,6 +57,49 @@ TEST_F(RenderTargets, CaptureAnchoredOnANailLandsOnItsPlace)
     EXPECT_EQ(capture->boundingBox().size, Size(40, 60));
 }
 
+// Shown anchor-box-only, a window-sized capture draws (and fills) just the content-sized box
+// round its anchor: what lies beside the nail in the picture stays out, the nail lands as before.
+TEST_F(RenderTargets, AnchorBoxOnlyShowsJustTheNailOfACapture)
+{
+    const int W = 200, H = 100;
+    Ref<Sprite> nail = Sprite::createFromImage(solidImage(20, 30, kGreen));
+    nail->setPosition(150, 60);
+    Ref<Sprite> beside = Sprite::createFromImage(solidImage(10, 10, kWhite));
+    beside->setPosition(150, 82); // just above the nail's box
+    Ref<RenderTarget> capture = RenderTarget::create(W, H);
+    capture->begin();
+    capture->draw(nail);
+    capture->draw(beside);
+    capture->end();
+    capture->setAnchorPoint({150.0f / W, 60.0f / H});
+    capture->setContentSize({20, 30});
+    Ref<Node> place = Node::create();
+    place->setContentSize({40, 60});
+    place->setAnchorPoint({0.5f, 0.5f});
+    place->setPosition(50, 50);
+    place->addChild(capture);
+    capture->setPosition(20, 30);
+    capture->setScale(2, 2);
+
+    for (bool boxOnly : {false, true}) {
+        SCOPED_TRACE(boxOnly);
+        capture->setDrawsAnchorBoxOnly(boxOnly);
+        Ref<Image> out = renderToImage(place, 100, 100);
+        for (auto [x, y] : {std::pair{32, 22}, {68, 78}, {50, 50}})
+            EXPECT_TRUE(near(pixelAt(*out, x, y), kGreen))
+                << x << "," << y << " " << describe(pixelAt(*out, x, y));
+        EXPECT_TRUE(near(pixelAt(*out, 50, 94), boxOnly ? kClear : kWhite))
+            << describe(pixelAt(*out, 50, 94));
+    }
+    // A box reaching past the picture's edge is cut to the picture: the nail still shows whole.
+    capture->setContentSize({200, 30});
+    capture->setScale(1);
+    Ref<Image> out = renderToImage(place, 100, 100);
+    ASSERT_TRUE(out);
+    for (int x : {42, 50, 58})
+        EXPECT_TRUE(near(pixelAt(*out, x, 50), kGreen)) << x << " " << describe(pixelAt(*out, x, 50));
+}
+
 TEST_F(RenderTargets, HalfTransparentPicturesKeepTheirColourWhenShown)
 {
     Ref<Sprite> glass = Sprite::createFromImage(solidImage(10, 10, {0, 0, 255, 128}));

@@ -7,6 +7,7 @@
 #include "app/ShellPlugins.h"
 #include "support/ShellFixture.h"
 
+#include "app/ShellPlugins.h"
 #include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -53,6 +54,9 @@ protected:
     {
         window();
         ShellFixture::SetUp();
+        // The show scene's popup covers and pauses the scene; the tests that want it put it back.
+        assembledYouMayLike = ShellPlugins::get().makeYouMayLike;
+        ShellPlugins::get().makeYouMayLike = nullptr;
         // These suites are about the scenes themselves: the you-may-like popup that the show
         // scene opens is tested with the promotion views.
         ShellPlugins::get().makeYouMayLike = nullptr;
@@ -134,6 +138,8 @@ protected:
         std::filesystem::create_directories(p);
         return p.string();
     }
+
+    ShellPlugins::Factory assembledYouMayLike; // the game's own popup, as assembled
 
 private:
     std::shared_ptr<std::vector<std::string>> lines_ = std::make_shared<std::vector<std::string>>();

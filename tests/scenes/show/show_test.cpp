@@ -214,3 +214,21 @@ TEST_F(ShowTest, TheYouMayLikePopupFindsTheShowAsTheCurrentScreen)
 }
 
 } // namespace
+
+namespace {
+
+// The game's popup pauses the main layer's current view: entering the show from another scene
+// must pause the new show view, not the view of the scene before (which the change has freed).
+TEST_F(ShowTest, TheGamesPopupPausesTheNewShowViewOverTheDressingScene)
+{
+    ASSERT_TRUE(assembledYouMayLike) << "the game fills the slot";
+    ShellPlugins::get().makeYouMayLike = assembledYouMayLike;
+    enter(SCENE_DRESS);
+    enter(SCENE_SHOW1);
+    ASSERT_NE(view(), nullptr);
+    Scene* root = Director::get().runningScene();
+    EXPECT_STREQ(root->children().back()->typeName(), "CaiNiXiHuanView");
+    EXPECT_TRUE(view()->isPaused());
+}
+
+} // namespace
