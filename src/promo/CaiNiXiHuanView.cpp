@@ -32,6 +32,18 @@ void CaiNiXiHuanView::game_resume(Node* node)
         game_resume(c.get());
 }
 
+// The current screen's view, if the main layer still holds it. During a scene change the layer
+// keeps a pointer to the old view after emptying itself, until the new view is in; the pointer is
+// only compared here, never followed, unless the layer still holds it.
+Node* CaiNiXiHuanView::currentScreen()
+{
+    TeskMainLayer* layer = TeskMainLayer::getInstance();
+    Node* ui = layer->getUINode();
+    for (const Ref<Node>& c : layer->children())
+        if (c.get() == ui) return ui;
+    return nullptr;
+}
+
 Node* CaiNiXiHuanView::slots() const
 {
     Node* bg = findUI("bg");
@@ -40,7 +52,9 @@ Node* CaiNiXiHuanView::slots() const
 
 void CaiNiXiHuanView::onRun()
 {
-    game_pause(TeskMainLayer::getInstance()->getUINode());
+    // The show scene makes the popup while it builds itself, before it is the main layer's view:
+    // the screen is paused once it is in place, at the first action step.
+    runAction(Call::create([] { game_pause(currentScreen()); }));
     onAddGrayLayer();
     Ref<Node> ui =
         TeskReaderManager::getNodeFromStudio680_1024("apps/app_zhanshi_shu.csb", ALIGN_CENTER, SCALE_SMALL);
@@ -167,10 +181,9 @@ void CaiNiXiHuanView::onTouchEnded(const Touch& touch)
     if (click->name() == "btn_close") {
         canTouch = false;
         float w = Director::get().windowSize().width;
-        runAction(Sequence::create({easeBackIn(MoveTo::create(0.5f, {w, 0})), Call::create([] {
-                                        game_resume(TeskMainLayer::getInstance()->getUINode());
-                                    }),
-                                    RemoveSelf::create()}));
+        runAction(
+            Sequence::create({easeBackIn(MoveTo::create(0.5f, {w, 0})),
+                              Call::create([] { game_resume(currentScreen()); }), RemoveSelf::create()}));
     } else if (click->name() == "btn_more") {
         if (Scene* scene = Director::get().runningScene()) scene->addChild(AppView::create());
     }

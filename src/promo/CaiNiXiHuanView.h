@@ -21,6 +21,7 @@ public:
     void addIcon(engine::Node* slot, const APP_TYPE& record);
     static void game_pause(engine::Node* node);
     static void game_resume(engine::Node* node);
+    static engine::Node* currentScreen();
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;
     void onEnter() override;

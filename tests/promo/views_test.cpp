@@ -253,6 +253,7 @@ TEST_F(PromoViewsTest, YouMayLikeCutsLongNamesPausesTheScreenAndFillsOnlyWhatThe
     CaiNiXiHuanView* popup = findView<CaiNiXiHuanView>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->name(), "cai_view");
+    frames(1); // the screen is paused at the popup's first action step
     float angle = dancer->rotation();
     step(1);
     EXPECT_FLOAT_EQ(dancer->rotation(), angle) << "the screen stands still under the popup";
