@@ -1,89 +1,12 @@
-#include "scenes/mask/MaskShell.h"
+#include "scenes/mask/MaskSteps.h"
 
 #include "engine/render/ParticleSystem.h"
-
-#include <functional>
 
 using namespace engine;
 
 namespace {
 
-class MaskStepsTest : public masktest::MaskShell {
-protected:
-    // Brings the machine to `step` the way a player would, finishing every step before it.
-    void playUpTo(MASK_STEP step);
-    void finishCurrentStep();
-
-    struct Row {
-        MASK_STEP step;
-        float settle; // seconds to wait before the drag (marks still fading in)
-        std::function<std::vector<Node*>(MaskStepsTest&)> marks;
-        float fx, fy; // the working point, as a fraction of the floating tool
-        int moves;    // move events per mark
-        bool guideHand;
-    };
-    static const std::vector<Row>& rows();
-    void treat(const Row& row, const std::vector<Node*>& marks)
-    {
-        pickUp();
-        visit(marks, row.fx, row.fy, row.moves);
-        drop();
-    }
-};
-
-const std::vector<MaskStepsTest::Row>& MaskStepsTest::rows()
-{
-    auto group = [](const char* name, bool closeUp, const char* only = "", const char* except = "") {
-        return [=](MaskStepsTest& t) {
-            Node* g = closeUp ? t.closeUpGroup(name) : t.wholePart(name);
-            std::vector<Node*> out;
-            for (const auto& c : g->children()) {
-                if ((!*only || c->name() == only) && (!*except || c->name() != except))
-                    out.push_back(c.get());
-            }
-            return out;
-        };
-    };
-    auto rinse = [](MaskStepsTest& t) {
-        std::vector<Node*> out = childrenNamed(t.wholePart("paopao"), "paopao");
-        for (Node* wet : childrenNamed(t.wholePart("shi"), ""))
-            out.push_back(wet);
-        return out;
-    };
-    static const std::vector<Row> table = {
-        {MASK_STEP_SOAP, 0, group("paopao", false, "", "paopao"), -0.3f, -0.4f, 3, false},
-        {MASK_STEP_SHOWER, 0.6f, rinse, -0.5f, -0.5f, 1, false},
-        {MASK_STEP_TOWEL, 0.6f, group("shi", false), 0, 0, 1, false},
-        {MASK_STEP_NEEDLE, 1.05f, group("wugou", true), 0, 0.5f, 1, true},
-        {MASK_STEP_SCISSORS, 0, group("sipi", true), -0.5f, 0.5f, 1, true},
-        {MASK_STEP_CLIPPER, 0, group("dazhijia", true), 0, 0.5f, 1, true},
-        {MASK_STEP_FILE, 0, group("liewen", true), 0, 0, 2, true},
-        {MASK_STEP_OIL, 0, group("zhijia", true), 0, 0.5f, 1, true},
-        {MASK_STEP_CREAM, 1.05f, group("hushoushuangpos", false, "hushoushuangflag"), -0.45f, 0.05f, 1,
-         false},
-        {MASK_STEP_MASSAGE, 0.6f, group("hushoushuangpos", false, "hushoushuang"), 0, 0, 1, false},
-    };
-    return table;
-}
-
-void MaskStepsTest::finishCurrentStep()
-{
-    for (const Row& row : rows()) {
-        if (row.step != tray->getCurrentStep()) continue;
-        step(row.settle);
-        treat(row, row.marks(*this));
-        return;
-    }
-}
-
-void MaskStepsTest::playUpTo(MASK_STEP target)
-{
-    while (tray->getCurrentStep() < target) {
-        const MASK_STEP before = tray->getCurrentStep();
-        finishCurrentStep();
-        ASSERT_EQ(tray->getCurrentStep(), before + 1) << "step " << before << " did not complete";
-    }
-}
+class MaskStepsTest : public masktest::MaskSteps {};
 
 bool untreated(const Node* mark, MASK_STEP step)
 {
@@ -428,6 +351,61 @@ TEST_F(MaskStepsTest, LeavingTheSceneMidShowerStopsTheRunningWater)
     TeskMainLayer::getInstance()->removeAllChildren();
     frames(1);
     EXPECT_TRUE(TeskSoundManager::getInstance()->getLoopEffects().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Which close-up tools sparkle over the mark they treat, and which ring the chime with it.
+TEST_F(MaskStepsTest, CloseUpToolsSparkleAndChimeOncePerMarkAsEachToolDoes)
+{
+    struct Case {
+        MASK_STEP step;
+        const char* group;
+        bool sparkles, chimes;
+    };
+    const Case cases[] = {
+        {MASK_STEP_NEEDLE, "wugou", true, true},       {MASK_STEP_SCISSORS, "sipi", true, false},
+        {MASK_STEP_CLIPPER, "dazhijia", false, false}, {MASK_STEP_FILE, "liewen", true, true},
+        {MASK_STEP_OIL, "zhijia", true, true},
+    };
+    auto sparkles = [] {
+        const auto& kids = TeskEffectLayer::getInstance()->children();
+        return std::count_if(kids.begin(), kids.end(),
+                             [](auto& c) { return dynamic_cast<ParticleSystem*>(c.get()) != nullptr; });
+    };
+    playUpTo(MASK_STEP_NEEDLE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        ASSERT_EQ(tray->getCurrentStep(), c.step);
+        const Row& row = rows()[c.step - 1];
+        step(row.settle + 2.0f); // earlier sparkles have burnt out
+        const auto before = sparkles();
+        audio->clear();
+        Node* mark = closeUpGroup(c.group)->children()[0].get();
+        pickUp();
+        visit({mark, mark}, row.fx, row.fy, row.moves);
+        EXPECT_NE(mark->opacity(), 255);
+        EXPECT_EQ(sparkles() - before, c.sparkles ? 1 : 0);
+        EXPECT_EQ(played("lingling.mp3"), c.chimes ? 1u : 0u);
+        drop();
+        finishCurrentStep();
+    }
+}
+
+// One release in three, on the game's seed, brings one of the client's remarks.
+TEST_F(MaskStepsTest, ReleasesSometimesBringARemarkFromTheClient)
+{
+    for (int i = 0; i < 30; ++i) {
+        pickUp();
+        drop();
+    }
+    size_t remarks = 0;
+    for (const char* line : {"dialog1.mp3", "dialog2.mp3", "dialog3.mp3", "dialog4.mp3"})
+        remarks += played(line);
+    EXPECT_GT(remarks, 0u);
+    EXPECT_LT(remarks, 30u);
 }
 
 } // namespace
