@@ -135,6 +135,7 @@ class FadeTo : public Tween {
 public:
     static Ref<FadeTo> create(float seconds, uint8_t opacity);
     void update(float t) override;
+    uint8_t toOpacity() const { return to_; }
 
 protected:
     FadeTo(float d, uint8_t to) : Tween(d), to_(to) {}

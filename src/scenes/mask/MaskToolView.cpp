@@ -43,6 +43,8 @@ constexpr const char* kShowerLoop = "pentou.mp3";
 // Marks that are still fading in carry this tag on their fade: they are neither ready to be
 // treated nor treated.
 constexpr int32_t kFadeInTag = 1201;
+// The cream sheen's fade: one at a time, each starting where the one before was heading.
+constexpr int32_t kSheenFadeTag = 1202;
 
 int32_t stepOfTool(const std::string& name)
 {
@@ -82,6 +84,25 @@ void sparkle(Node* mark, bool sound)
 }
 
 int randomBelow(int n) { return std::rand() % n; }
+
+void fadeSheen(Node* sheen, int target)
+{
+    sheen->stopActionByTag(kSheenFadeTag);
+    Ref<Action> fade = FadeTo::create(MaskToolView::kMarkFadeSeconds, static_cast<uint8_t>(target));
+    fade->setTag(kSheenFadeTag);
+    sheen->runAction(fade);
+}
+
+// Each blob rubbed in adds its share of the sheen, even while the last one's fade is still under way
+// (otherwise a quick stroke over every blob would leave the sheen barely there), up to full opacity
+// (the sixth blob would ask for more, and wrap round to nearly clear).
+void brightenSheen(Node* sheen)
+{
+    int from = sheen->opacity();
+    if (auto* running = dynamic_cast<FadeTo*>(sheen->actionByTag(kSheenFadeTag)))
+        from = std::max<int>(from, running->toOpacity());
+    fadeSheen(sheen, std::min(255, from + MaskToolView::kSheenStep));
+}
 
 } // namespace
 
@@ -508,9 +529,7 @@ void MaskToolView::onMassage(const Touch& touch)
         blob->setOpacity(254);
         blob->runAction(FadeTo::create(0.5f, 0));
         if (!sheen) continue;
-        // The sixth blob would ask for more than full opacity (and wrap round to nearly clear).
-        const int target = std::min(255, sheen->opacity() + kSheenStep);
-        sheen->runAction(FadeTo::create(0.5f, static_cast<uint8_t>(target)));
+        brightenSheen(sheen);
     }
 }
 
@@ -591,7 +610,7 @@ void MaskToolView::onStepTest(int32_t step)
                 return c->name() != "hushoushuang" || (c->opacity() != 255 && !fadingIn(c.get()));
             });
         if (!rubbed) break;
-        if (Node* sheen = wholeHandPart("hushoushuang")) sheen->runAction(FadeTo::create(0.5f, 0));
+        if (Node* sheen = wholeHandPart("hushoushuang")) fadeSheen(sheen, 0);
         setCurrentStep(MASK_STEP_PERFUME);
         break;
     }

@@ -237,13 +237,14 @@ TEST_F(MaskStepsTest, CreamShowsItsBlobsAndRubbingBrightensTheSheenUpToFullWithS
     ASSERT_EQ(tray->getCurrentStep(), MASK_STEP_MASSAGE);
     step(0.6f);
 
-    // Two more blobs than the layout has, so the sheen's target would pass full opacity.
+    // Two more blobs than the layout has, so the sheen's target would pass full opacity; below the
+    // lowest blob of each hand, clear of every other.
     std::vector<Node*> blobs = childrenNamed(cream, "hushoushuang");
     for (int i = 0; i < 2; ++i) {
         Ref<Sprite> extra = Sprite::create("3/hushoushuang.png");
         extra->setName("hushoushuang");
         extra->setTag(100 + i);
-        extra->setPosition(blobs[i]->position() + Vec2{0, -150});
+        extra->setPosition(blobs[i * 3]->position() + Vec2{0, -150});
         cream->addChild(extra);
         blobs.push_back(extra.get());
     }
@@ -406,6 +407,31 @@ TEST_F(MaskStepsTest, ReleasesSometimesBringARemarkFromTheClient)
         remarks += played(line);
     EXPECT_GT(remarks, 0u);
     EXPECT_LT(remarks, 30u);
+}
+
+} // namespace
+
+namespace {
+
+// Blobs rubbed a frame apart, while the sheen is still brightening from the one before: each
+// still adds its 51, so one stroke over the five blobs ends at full opacity.
+TEST_F(MaskStepsTest, AQuickStrokeOverEveryBlobBrightensTheSheenAllTheWay)
+{
+    playUpTo(MASK_STEP_MASSAGE);
+    step(0.6f);
+    Node* sheen = wholePart("hushoushuang");
+    const std::vector<Node*> blobs = childrenNamed(wholePart("hushoushuangpos"), "hushoushuang");
+    ASSERT_EQ(blobs.size(), 5u);
+    pickUp();
+    visit({blobs[0], blobs[1]}, 0, 0);
+    EXPECT_LT(sheen->opacity(), 51) << "still on its way";
+    visit({blobs[2], blobs[3], blobs[4]}, 0, 0);
+    step(0.55f);
+    EXPECT_EQ(sheen->opacity(), 255);
+    drop();
+    ASSERT_EQ(tray->getCurrentStep(), MASK_STEP_PERFUME);
+    step(0.55f);
+    EXPECT_EQ(sheen->opacity(), 0) << "and the completion's fade out is not fought by a brightening";
 }
 
 } // namespace
