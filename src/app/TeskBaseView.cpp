@@ -2,6 +2,7 @@
 
 #include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
+#include "engine/layout/LayoutReader.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 
@@ -11,8 +12,11 @@ using namespace engine;
 
 bool TeskBaseView::init()
 {
+    const uint64_t failuresBefore = LayoutReader::failures();
     onRun();
-    return true;
+    if (!isModal() || LayoutReader::failures() == failuresBefore) return true;
+    log::warn("View", "%s: its layout is missing; the view is not shown", typeName());
+    return false;
 }
 
 Ref<TouchListener> TeskBaseView::makeTouchListener()

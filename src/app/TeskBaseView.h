@@ -44,6 +44,10 @@ protected:
     engine::Ref<engine::TouchListener> makeTouchListener();
     // Popups register with a fixed priority instead of their place in the drawing.
     virtual bool usesFixedPriority() const { return false; }
+    // A modal view takes every tap over the screen. One whose layout could not be read while it
+    // was made is discarded (create gives null, with a log line), so no empty layer swallows the
+    // game's taps.
+    virtual bool isModal() const { return false; }
 
 private:
     engine::Node* clickNode_ = nullptr;
