@@ -12,12 +12,14 @@ using namespace engine;
 
 bool TeskBaseView::init()
 {
-    const uint64_t failuresBefore = LayoutReader::failures();
+    layoutFailuresAtStart_ = LayoutReader::failures();
     onRun();
-    if (!isModal() || LayoutReader::failures() == failuresBefore) return true;
+    if (!isModal() || layoutsReadSoFar()) return true;
     log::warn("View", "%s: its layout is missing; the view is not shown", typeName());
     return false;
 }
+
+bool TeskBaseView::layoutsReadSoFar() const { return LayoutReader::failures() == layoutFailuresAtStart_; }
 
 Ref<TouchListener> TeskBaseView::makeTouchListener()
 {

@@ -1,5 +1,6 @@
-// Modal views over a pack that lacks their layouts: each is discarded at creation with a log line,
-// so no empty layer is left to swallow every tap, and the screen below runs on.
+// Modal views (popups, the you-may-like popup, the photo view) over a pack that lacks their
+// layouts: each is discarded at creation with a log line, touching nothing outside itself, so no
+// empty layer is left to swallow every tap and the screen below runs on.
 
 #include "scenes/flow/FlowShell.h"
 
@@ -9,6 +10,7 @@
 #include "promo/AppView.h"
 #include "promo/CaiNiXiHuanView.h"
 #include "promo/TuiChuView.h"
+#include "scenes/show/PrintScreenView.h"
 
 #include <functional>
 
@@ -39,6 +41,8 @@ TEST_P(MissingLayoutTest, TheViewIsNotMadeAndTapsReachTheScreenBelow)
     EXPECT_EQ(c.create(), nullptr);
     EXPECT_TRUE(logged(c.layout)) << "the missing file is named";
     EXPECT_TRUE(logged("its layout is missing; the view is not shown"));
+    for (const RecordingHost::Call& call : host->calls())
+        EXPECT_NE(call.name, "hideBanner") << "a discarded view leaves the banner as it was";
     const float angle = dancer->rotation();
     step(0.5f);
     EXPECT_NE(dancer->rotation(), angle) << "the screen below is not paused";
@@ -54,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ModalCase{"exit dialog", [] { return Ref<Node>(TuiChuView::create()); }, ".csb"},
                       ModalCase{"rating prompt", [] { return Ref<Node>(PingFenView::create()); },
                                 "pingfen_res/PingFen_node.csb"},
-                      ModalCase{"support page", [] { return Ref<Node>(KeFuView::create()); }, ".csb"}),
+                      ModalCase{"support page", [] { return Ref<Node>(KeFuView::create()); }, ".csb"},
+                      ModalCase{"photo view", [] { return Ref<Node>(PrintScreenView::create()); },
+                                "printscreen/printscreen.csb"}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -17,12 +17,14 @@ using namespace engine;
 
 void PrintScreenView::onRun()
 {
+    Ref<Node> ui = TeskReaderManager::getNodeFromStudio("printscreen/printscreen.csb", ALIGN_CENTER,
+                                                        SCALE_FULL, 768, 1024);
+    // Without its layout the view is discarded: leave the banner and the sound as they are.
+    if (!layoutsReadSoFar()) return;
     bannerWasVisible = TeskData::getInstance()->getBannerVisible();
     TeskSDKManager::hideBanner();
     TeskSoundManager::getInstance()->onPlayEffect("xiangji.mp3");
     addBackground();
-    Ref<Node> ui = TeskReaderManager::getNodeFromStudio("printscreen/printscreen.csb", ALIGN_CENTER,
-                                                        SCALE_FULL, 768, 1024);
     setUINode(ui.get());
     addChild(ui);
     addCapture();

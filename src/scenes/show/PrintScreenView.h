@@ -25,6 +25,9 @@ public:
     // A short line over the photo for the player, gone after a few seconds.
     void onShowMessage(const std::string& text);
 
+protected:
+    bool isModal() const override { return true; }
+
 private:
     void addBackground();
     void addCapture();
