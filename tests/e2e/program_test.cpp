@@ -87,7 +87,8 @@ TEST_F(Program, NothingToShowAndNoScriptEndsAtOnce)
     Outcome monkey = runProgram({"--mute", "--data-dir", path("data"), "--pictures-dir", path("pictures"),
                                  "--promo-url", "http://127.0.0.1:9", "--monkey", "200"});
     EXPECT_EQ(monkey.status, 0) << monkey.output.substr(0, 4000);
-    EXPECT_NE(monkey.output.find("monkey: 200 events played"), std::string::npos) << monkey.output.substr(0, 4000);
+    EXPECT_NE(monkey.output.find("monkey: 200 events played"), std::string::npos)
+        << monkey.output.substr(0, 4000);
 }
 
 TEST_F(Program, HeadlessRunsUseAFixedSeedUnlessTold)

@@ -30,7 +30,8 @@ TEST(RandomSource, TheGameDrawsOnlyFromItsSeededGenerator)
     EXPECT_GT(files, 100) << "the source tree was not found";
 
     // The pattern itself: what it must catch and what it must leave alone.
-    for (const char* bad : {"int r = std::rand() % n;", "srand(1);", "std::random_device dev;", "x = rand ();"})
+    for (const char* bad :
+         {"int r = std::rand() % n;", "srand(1);", "std::random_device dev;", "x = rand ();"})
         EXPECT_TRUE(std::regex_search(std::string(bad), foreign)) << bad;
     for (const char* fine : {"random::next() % n", "int operand(1);", "brand(x)", "random_.seed(s)"})
         EXPECT_FALSE(std::regex_search(std::string(fine), foreign)) << fine;

@@ -34,7 +34,8 @@ TEST(TestNames, NoParameterisedCaseIsNamedByItsBytes)
     int suites = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(GP_BINARY_DIR) / "tests")) {
         const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || name.size() < 6 || name.compare(name.size() - 6, 6, "_tests") != 0) continue;
+        if (!entry.is_regular_file() || name.size() < 6 || name.compare(name.size() - 6, 6, "_tests") != 0)
+            continue;
         ++suites;
         const std::string listed = listedTests(entry.path());
         EXPECT_FALSE(listed.empty()) << name << " lists no tests";
