@@ -43,7 +43,7 @@ bool readEntry(const Value& e, APP_TYPE& app)
 
 } // namespace
 
-CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size)
+CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size, size_t maxEntries)
 {
     CatalogueBody out;
     rapidjson::Document doc;
@@ -71,9 +71,9 @@ CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size)
     out.valid = true;
     const Value& apps = appsIt->value;
     rapidjson::SizeType count = apps.Size();
-    if (count > kMaxEntries) {
+    if (count > maxEntries) {
         out.capped = true;
-        count = static_cast<rapidjson::SizeType>(kMaxEntries);
+        count = static_cast<rapidjson::SizeType>(maxEntries);
     }
     out.apps.reserve(count);
     for (rapidjson::SizeType i = 0; i < count; ++i) {

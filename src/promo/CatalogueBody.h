@@ -27,11 +27,11 @@ struct CatalogueBody {
 };
 
 // Pure: bytes in, records out. Parses iteratively, so deep nesting cannot exhaust the stack;
-// names are repaired to well-formed UTF-8.
-CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size);
-inline CatalogueBody parseCatalogueBody(const std::string& body)
+// names are repaired to well-formed UTF-8. Entries past `maxEntries` are dropped.
+CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size, size_t maxEntries = kMaxEntries);
+inline CatalogueBody parseCatalogueBody(const std::string& body, size_t maxEntries = kMaxEntries)
 {
-    return parseCatalogueBody(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    return parseCatalogueBody(reinterpret_cast<const uint8_t*>(body.data()), body.size(), maxEntries);
 }
 
 // The text after the first "=" of a store link; a link without "=" is its own package name.
