@@ -120,7 +120,7 @@ void openWallWithFortyIcons()
     Files::get().clearSearchPaths();
     assembleGame();
     ShellPlugins::get().startCatalogueRequests = nullptr; // the lists are filled in below
-    ShellPlugins::get().requestPolicy = nullptr;           // and no server is asked for the policy
+    ShellPlugins::get().requestPolicy = nullptr;          // and no server is asked for the policy
     AppDelegate::nativeEntry();
     AppDelegate::current()->applicationDidFinishLaunching();
     Director::get().advance(120);

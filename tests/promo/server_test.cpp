@@ -141,9 +141,13 @@ TEST(PromoServerProgram, FaultModesDelayAndBadOptions)
     EXPECT_EQ(policy->status, 200) << "the policy does not";
     EXPECT_EQ(faulty.stop(), 0);
 
-    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {"--fault", "sometimes"}, {"--fault-on", "everything"}, {"--port", "70000"},
-             {"--port", "-1"}, {"--delay", "soon"}, {"--port"}, {"--verbose"}}) {
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{{"--fault", "sometimes"},
+                                                                              {"--fault-on", "everything"},
+                                                                              {"--port", "70000"},
+                                                                              {"--port", "-1"},
+                                                                              {"--delay", "soon"},
+                                                                              {"--port"},
+                                                                              {"--verbose"}}) {
         SCOPED_TRACE(bad[0] + (bad.size() > 1 ? " " + bad[1] : ""));
         ServerProcess p(bad);
         EXPECT_EQ(p.stop(false), 2);
