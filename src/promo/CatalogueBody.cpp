@@ -1,5 +1,6 @@
 #include "promo/CatalogueBody.h"
 
+#include "engine/base/Json.h"
 #include "promo/Utf8Text.h"
 
 #include <rapidjson/document.h>
@@ -46,6 +47,12 @@ bool readEntry(const Value& e, APP_TYPE& app)
 CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size, size_t maxEntries)
 {
     CatalogueBody out;
+    if (int depth = engine::json::nestingDepth(reinterpret_cast<const char*>(data), size);
+        depth > kMaxDepth) {
+        out.error =
+            "nested " + std::to_string(depth) + " levels deep (at most " + std::to_string(kMaxDepth) + ")";
+        return out;
+    }
     rapidjson::Document doc;
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(data), size);
     doc.ParseStream<rapidjson::kParseIterativeFlag>(stream);

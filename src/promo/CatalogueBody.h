@@ -15,6 +15,9 @@ namespace promo {
 // is that long; a picture of a 10 MB name would be).
 constexpr size_t kMaxEntries = 1000;
 constexpr size_t kMaxTextBytes = 4096;
+// A catalogue nests four levels deep; a body nested deeper than this is refused before it is
+// parsed, because parsing a deeply nested body costs many times its size in memory.
+constexpr int kMaxDepth = 64;
 
 // One catalogue list body, read as {"data": {"apps": [ {...}, ... ]}}. Members of the wrong type
 // take their defaults (0, "", false); elements of "apps" that are not objects are skipped.

@@ -52,7 +52,15 @@ TEST(PolicyText, BodyTable)
         EXPECT_EQ(why.empty(), c.content.has_value()) << c.body;
     }
     std::string deep(1000000, '[');
-    EXPECT_FALSE(parsePolicyBody(deep).has_value());
+    std::string why;
+    EXPECT_FALSE(parsePolicyBody(deep, &why).has_value());
+    EXPECT_EQ(why, "nested 1000000 levels deep") << "refused before it is parsed";
+    // Within the limit (64 levels in all), a deep member of no interest is ignored.
+    auto nested = [](int n) {
+        return R"({"data":{"p_content":"x","extra":)" + std::string(n, '[') + std::string(n, ']') + "}}";
+    };
+    EXPECT_EQ(parsePolicyBody(nested(62)), "x");
+    EXPECT_EQ(parsePolicyBody(nested(63)), std::nullopt);
 }
 
 class PolicyClientTest : public PromoFixture {
