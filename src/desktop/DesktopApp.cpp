@@ -228,7 +228,7 @@ bool DesktopApp::openWindow()
         // Without a script or a monkey a headless run would spin for ever with nothing to show.
         std::fprintf(stderr,
                      "%s: no window can be opened here; play a script headless instead "
-                     "(--headless --script FILE, or ./run.sh for the tour)\n",
+                     "(--headless --script FILE, or ./run.sh for the whole game)\n",
                      program_.c_str());
         noWindow_ = true;
         return false;
