@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game and runs it in a window. Where no window can be opened (no
-# display, or one that cannot be reached) it plays a short scripted tour headless instead and says
-# where its screenshots are. Extra arguments go to the game (see build/glimmerparlour --help).
+# display, or one that cannot be reached) it plays the whole game headless instead (the full road,
+# tools/scripts/fullroad.txt, from the consent dialog to the photo) and says where its screenshots
+# and the photo are. Extra arguments go to the game (see build/glimmerparlour --help).
 # With --java first, the game runs inside the JVM, driven by the Java host (host/java/).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -31,16 +32,19 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "${game[@]}" "$@" || status=$?
   # 3: no window could be opened on that display.
   [ "$status" -eq 3 ] || exit "$status"
-  echo "run.sh: no window could be opened on the display; playing the tour headless"
+  echo "run.sh: no window could be opened on the display; playing the full road headless"
 else
-  echo "run.sh: no display; playing the tour headless"
+  echo "run.sh: no display; playing the full road headless"
 fi
 
 cd "$build"
-rm -rf tour
-mkdir -p tour
-# A fresh data folder each time, so the tour starts with the first-launch consent dialog.
-"${game[@]}" --headless --data-dir tour/data --pictures-dir tour/pictures \
-  --script "$OLDPWD/tools/scripts/tour.txt" "$@"
-echo "run.sh: screenshots in $(pwd)/tour:"
-ls tour/*.png
+rm -rf fullroad
+mkdir -p fullroad
+# Fresh data and pictures folders each time, so the road starts with the first-launch consent
+# dialog and its photo is the only one in its folder.
+"${game[@]}" --headless --data-dir fullroad/data --pictures-dir fullroad/pictures \
+  --script "$OLDPWD/tools/scripts/fullroad.txt" "$@"
+echo "run.sh: screenshots in $(pwd)/fullroad:"
+ls fullroad/*.png
+echo "run.sh: the photo taken at the end of the road:"
+ls "$(pwd)"/fullroad/pictures/*.png

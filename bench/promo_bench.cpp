@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -49,16 +50,19 @@ std::string catalogueBody(int n)
     return body + "]}}";
 }
 
+// Arg 1 is 1 for the client as it runs (the first 1,000 entries are read), 0 for every entry read,
+// which shows how the work grows with N past the cap.
 void BM_Catalogue(benchmark::State& state)
 {
     int n = static_cast<int>(state.range(0));
+    size_t cap = state.range(1) ? promo::kMaxEntries : SIZE_MAX;
     std::string body = catalogueBody(n);
     std::vector<std::string> installed;
     for (int i = 0; i < n; i += 20)
         installed.push_back("com.oxbirch.game" + std::to_string(i));
     size_t kept = 0;
     for (auto _ : state) {
-        promo::CatalogueBody parsed = promo::parseCatalogueBody(body);
+        promo::CatalogueBody parsed = promo::parseCatalogueBody(body, cap);
         promo::TakenIn taken = promo::takeInCatalogue(parsed.apps, installed, {}, AppManager::kSelfPackage);
         kept = taken.added.size();
         benchmark::DoNotOptimize(kept);
@@ -69,9 +73,8 @@ void BM_Catalogue(benchmark::State& state)
 }
 BENCHMARK(BM_Catalogue)
     ->Name("promo/catalogue")
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgNames({"n", "capped"})
+    ->ArgsProduct({{100, 1000, 10000}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 constexpr int kWidth = 1080, kHeight = 1920;
@@ -117,6 +120,7 @@ void openWallWithFortyIcons()
     Files::get().clearSearchPaths();
     assembleGame();
     ShellPlugins::get().startCatalogueRequests = nullptr; // the lists are filled in below
+    ShellPlugins::get().requestPolicy = nullptr;          // and no server is asked for the policy
     AppDelegate::nativeEntry();
     AppDelegate::current()->applicationDidFinishLaunching();
     Director::get().advance(120);

@@ -56,9 +56,10 @@ endif()
 
 # The Java tests: a plain runner whose exit status is the verdict. -Xcheck:jni reports every
 # misuse (a pending exception, a leaked local reference) as a warning, which fails the test.
+# -XX:-UsePerfData: no performance-data file under /tmp.
 foreach(suite HostCallsSuite GameRunSuite)
   add_test(NAME java_${suite}
-    COMMAND env ${GP_JAVA_ENV} ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${CMAKE_BINARY_DIR}
+    COMMAND env ${GP_JAVA_ENV} ${Java_JAVA_EXECUTABLE} -Xcheck:jni -XX:-UsePerfData -Djava.library.path=${CMAKE_BINARY_DIR}
       -cp ${GP_JAVA_CLASSPATH} com.oxbirch.glimmerparlour.tests.RunSuite ${suite} ${CMAKE_BINARY_DIR}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(java_${suite} PROPERTIES FAIL_REGULAR_EXPRESSION "WARNING|Warning:" TIMEOUT 180)

@@ -2,6 +2,7 @@
 
 #include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
+#include "engine/layout/LayoutReader.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 
@@ -11,9 +12,14 @@ using namespace engine;
 
 bool TeskBaseView::init()
 {
+    layoutFailuresAtStart_ = LayoutReader::failures();
     onRun();
-    return true;
+    if (!isModal() || layoutsReadSoFar()) return true;
+    log::warn("View", "%s: its layout is missing; the view is not shown", typeName());
+    return false;
 }
+
+bool TeskBaseView::layoutsReadSoFar() const { return LayoutReader::failures() == layoutFailuresAtStart_; }
 
 Ref<TouchListener> TeskBaseView::makeTouchListener()
 {

@@ -4,6 +4,8 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Node.h"
 
+#include <cstdint>
+
 // Base of every screen, panel, list icon and popup. A view builds itself in onRun() when it is
 // created (before it is added anywhere) and, once in the running scene, takes touches through a
 // swallowing listener ordered by its place in the drawing.
@@ -44,8 +46,16 @@ protected:
     engine::Ref<engine::TouchListener> makeTouchListener();
     // Popups register with a fixed priority instead of their place in the drawing.
     virtual bool usesFixedPriority() const { return false; }
+    // A modal view takes every tap over the screen. One whose layout could not be read while it
+    // was made is discarded (create gives null, with a log line), so no empty layer swallows the
+    // game's taps.
+    virtual bool isModal() const { return false; }
+    // True while every layout read since the view began to be made was read whole; a modal view
+    // checks it in onRun before it touches anything outside itself.
+    bool layoutsReadSoFar() const;
 
 private:
+    uint64_t layoutFailuresAtStart_ = 0;
     engine::Node* clickNode_ = nullptr;
     engine::Node* uiNode_ = nullptr;
     engine::Node* uiBgNode_ = nullptr;

@@ -1,19 +1,8 @@
 #include "app/TeskUIView.h"
 
-#include "engine/base/Log.h"
-#include "engine/layout/LayoutReader.h"
 #include "engine/scene/Director.h"
 
 using namespace engine;
-
-bool TeskUIView::init()
-{
-    const uint64_t failuresBefore = LayoutReader::failures();
-    if (!TeskBaseView::init()) return false;
-    if (LayoutReader::failures() == failuresBefore) return true;
-    log::warn("View", "%s: its layout is missing; the popup is not shown", typeName());
-    return false;
-}
 
 void TeskUIView::onEnter()
 {

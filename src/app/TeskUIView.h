@@ -3,19 +3,19 @@
 #include "app/TeskBaseView.h"
 
 // Base of popups: their touch listener has the fixed priority -4, served before every view that
-// is ordered by the drawing, and is removed when the popup leaves the scene. A popup whose layout
-// cannot be read is discarded at creation: an empty modal layer would swallow every tap.
+// is ordered by the drawing, and is removed when the popup leaves the scene. They are modal: one
+// whose layout cannot be read is discarded at creation (see TeskBaseView::isModal).
 class TeskUIView : public TeskBaseView {
 public:
     static constexpr int32_t kTouchPriority = -4;
 
-    bool init() override;
     void onEnter() override;
     void onExit() override;
     const char* typeName() const override { return "TeskUIView"; }
 
 protected:
     bool usesFixedPriority() const override { return true; }
+    bool isModal() const override { return true; }
 
 private:
     engine::Ref<engine::TouchListener> listener_;

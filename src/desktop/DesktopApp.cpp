@@ -196,9 +196,11 @@ void DesktopApp::configureServices()
 bool DesktopApp::openWindow()
 {
     headless_ = options_.headless;
+    // A script or a monkey ends the run by itself, so either may play headless when no window opens.
+    const bool playsItself = script_ || options_.monkey > 0;
     if (!headless_ && !hasDisplay()) {
         log::info(kTag, "no display (DISPLAY and WAYLAND_DISPLAY are unset)%s",
-                  script_ ? ": running headless" : "");
+                  playsItself ? ": running headless" : "");
         headless_ = true;
     }
     Window::Options w;
@@ -215,18 +217,18 @@ bool DesktopApp::openWindow()
         if (window_ && invisible) window_ = nullptr;
         if (!window_) {
             log::info(kTag, "no window could be opened on the display%s",
-                      script_ ? ": running headless" : "");
+                      playsItself ? ": running headless" : "");
             headless_ = true;
             w.headless = true;
             // The failed attempt initialised video for the real display; start again off-screen.
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
-    if (headless_ && !options_.headless && !script_) {
-        // Without a script a headless run would spin for ever with nothing to show.
+    if (headless_ && !options_.headless && !playsItself) {
+        // Without a script or a monkey a headless run would spin for ever with nothing to show.
         std::fprintf(stderr,
                      "%s: no window can be opened here; play a script headless instead "
-                     "(--headless --script FILE, or ./run.sh for the tour)\n",
+                     "(--headless --script FILE, or ./run.sh for the whole game)\n",
                      program_.c_str());
         noWindow_ = true;
         return false;

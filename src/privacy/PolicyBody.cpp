@@ -1,8 +1,18 @@
 #include "privacy/PolicyBody.h"
 
+#include "engine/base/Json.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
+
+namespace {
+
+// The body nests two levels deep; deeper bodies are refused before parsing, which would cost
+// many times their size in memory.
+constexpr int kMaxDepth = 64;
+
+} // namespace
 
 std::optional<std::string> parsePolicyBody(const uint8_t* data, size_t size, std::string* error)
 {
@@ -10,6 +20,8 @@ std::optional<std::string> parsePolicyBody(const uint8_t* data, size_t size, std
         if (error) *error = std::move(why);
         return std::nullopt;
     };
+    if (int depth = engine::json::nestingDepth(reinterpret_cast<const char*>(data), size); depth > kMaxDepth)
+        return fail("nested " + std::to_string(depth) + " levels deep");
     rapidjson::Document doc;
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(data), size);
     doc.ParseStream<rapidjson::kParseIterativeFlag>(stream);

@@ -27,6 +27,9 @@ public:
     void onEnter() override;
     void onExit() override;
 
+protected:
+    bool isModal() const override { return true; }
+
 private:
     void showIcon(engine::Node* slot, int index);
     void startFilling();

@@ -1,5 +1,6 @@
 #include "promo/CatalogueBody.h"
 
+#include "engine/base/Json.h"
 #include "promo/Utf8Text.h"
 
 #include <rapidjson/document.h>
@@ -43,9 +44,15 @@ bool readEntry(const Value& e, APP_TYPE& app)
 
 } // namespace
 
-CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size)
+CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size, size_t maxEntries)
 {
     CatalogueBody out;
+    if (int depth = engine::json::nestingDepth(reinterpret_cast<const char*>(data), size);
+        depth > kMaxDepth) {
+        out.error =
+            "nested " + std::to_string(depth) + " levels deep (at most " + std::to_string(kMaxDepth) + ")";
+        return out;
+    }
     rapidjson::Document doc;
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(data), size);
     doc.ParseStream<rapidjson::kParseIterativeFlag>(stream);
@@ -71,9 +78,9 @@ CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size)
     out.valid = true;
     const Value& apps = appsIt->value;
     rapidjson::SizeType count = apps.Size();
-    if (count > kMaxEntries) {
+    if (count > maxEntries) {
         out.capped = true;
-        count = static_cast<rapidjson::SizeType>(kMaxEntries);
+        count = static_cast<rapidjson::SizeType>(maxEntries);
     }
     out.apps.reserve(count);
     for (rapidjson::SizeType i = 0; i < count; ++i) {

@@ -15,6 +15,9 @@ namespace promo {
 // is that long; a picture of a 10 MB name would be).
 constexpr size_t kMaxEntries = 1000;
 constexpr size_t kMaxTextBytes = 4096;
+// A catalogue nests four levels deep; a body nested deeper than this is refused before it is
+// parsed, because parsing a deeply nested body costs many times its size in memory.
+constexpr int kMaxDepth = 64;
 
 // One catalogue list body, read as {"data": {"apps": [ {...}, ... ]}}. Members of the wrong type
 // take their defaults (0, "", false); elements of "apps" that are not objects are skipped.
@@ -27,11 +30,11 @@ struct CatalogueBody {
 };
 
 // Pure: bytes in, records out. Parses iteratively, so deep nesting cannot exhaust the stack;
-// names are repaired to well-formed UTF-8.
-CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size);
-inline CatalogueBody parseCatalogueBody(const std::string& body)
+// names are repaired to well-formed UTF-8. Entries past `maxEntries` are dropped.
+CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size, size_t maxEntries = kMaxEntries);
+inline CatalogueBody parseCatalogueBody(const std::string& body, size_t maxEntries = kMaxEntries)
 {
-    return parseCatalogueBody(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    return parseCatalogueBody(reinterpret_cast<const uint8_t*>(body.data()), body.size(), maxEntries);
 }
 
 // The text after the first "=" of a store link; a link without "=" is its own package name.

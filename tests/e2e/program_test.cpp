@@ -83,6 +83,12 @@ TEST_F(Program, NothingToShowAndNoScriptEndsAtOnce)
     Outcome unseen = runProgram({"--mute", "--data-dir", path("data")});
     EXPECT_EQ(unseen.status, 3) << unseen.output;
     EXPECT_NE(unseen.output.find("no window can be opened here"), std::string::npos) << unseen.output;
+    // A monkey ends by itself, so it plays headless where no window opens.
+    Outcome monkey = runProgram({"--mute", "--data-dir", path("data"), "--pictures-dir", path("pictures"),
+                                 "--promo-url", "http://127.0.0.1:9", "--monkey", "200"});
+    EXPECT_EQ(monkey.status, 0) << monkey.output.substr(0, 4000);
+    EXPECT_NE(monkey.output.find("monkey: 200 events played"), std::string::npos)
+        << monkey.output.substr(0, 4000);
 }
 
 TEST_F(Program, HeadlessRunsUseAFixedSeedUnlessTold)

@@ -349,7 +349,8 @@ TEST_F(RealLaunchTest, MailHandsThePictureToTheMailerOnPath)
     installRecorder("xdg-email");
     EnvOverride path("PATH", bin().string());
     DesktopHost host;
-    host.setPicturesDir((temp.path() / "album").string());
+    // A folder name a shell would act on: it must reach the mailer as it stands.
+    host.setPicturesDir((temp.path() / "my album $(touch hacked); `touch hacked`").string());
     auto picture = host.callString("getSDPictures", HostBridge::kStringResult);
     ASSERT_TRUE(picture);
     std::ofstream(*picture) << "png";
@@ -357,9 +358,12 @@ TEST_F(RealLaunchTest, MailHandsThePictureToTheMailerOnPath)
     LogCapture log;
     host.callVoid("savePrintScreen", HostBridge::kVoid);
     EXPECT_EQ(log.count("Host", "saved to the album: " + *picture), 1u);
+    waitForChildProcesses();
+    EXPECT_FALSE(fs::exists(temp.path() / "args")) << "saving opens no mailer";
     host.callVoid("sendEmailPrintScreen", HostBridge::kVoid);
     waitForChildProcesses();
     EXPECT_EQ(recordedArgs(), (std::vector<std::string>{"--attach", *picture}));
+    EXPECT_FALSE(fs::exists("hacked")) << "no shell read the path";
     EXPECT_EQ(log.count("Host", "mail client opened with " + *picture), 1u);
 }
 

@@ -59,14 +59,17 @@ inline JNIEnv* vmEnv(ExtraNatives extra = nullptr)
 {
     static JNIEnv* env = [extra] {
         std::string classPath = std::string("-Djava.class.path=") + GP_JAVA_CLASSPATH;
-        JavaVMOption options[3] = {};
+        // No performance-data file: the VM lives until the process ends and would leave its file in
+        // /tmp/hsperfdata_<user>.
+        JavaVMOption options[4] = {};
         options[0].optionString = classPath.data();
         options[1].optionString = const_cast<char*>("-Xcheck:jni");
         options[2].optionString = const_cast<char*>("vfprintf");
         options[2].extraInfo = reinterpret_cast<void*>(printHook);
+        options[3].optionString = const_cast<char*>("-XX:-UsePerfData");
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
-        args.nOptions = 3;
+        args.nOptions = 4;
         args.options = options;
         JavaVM* vm = nullptr;
         JNIEnv* made = nullptr;

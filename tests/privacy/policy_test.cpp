@@ -1,8 +1,11 @@
+#include "engine/services/HttpClient.h"
 #include "privacy/PolicyBody.h"
 #include "privacy/YinSiZhengCeManager.h"
 #include "promo/PromoFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -49,7 +52,15 @@ TEST(PolicyText, BodyTable)
         EXPECT_EQ(why.empty(), c.content.has_value()) << c.body;
     }
     std::string deep(1000000, '[');
-    EXPECT_FALSE(parsePolicyBody(deep).has_value());
+    std::string why;
+    EXPECT_FALSE(parsePolicyBody(deep, &why).has_value());
+    EXPECT_EQ(why, "nested 1000000 levels deep") << "refused before it is parsed";
+    // Within the limit (64 levels in all), a deep member of no interest is ignored.
+    auto nested = [](int n) {
+        return R"({"data":{"p_content":"x","extra":)" + std::string(n, '[') + std::string(n, ']') + "}}";
+    };
+    EXPECT_EQ(parsePolicyBody(nested(62)), "x");
+    EXPECT_EQ(parsePolicyBody(nested(63)), std::nullopt);
 }
 
 class PolicyClientTest : public PromoFixture {
@@ -77,17 +88,30 @@ TEST_F(PolicyClientTest, FetchesAndDecodesWithOneRequestAtATime)
 
 TEST_F(PolicyClientTest, FailuresLeaveTheTextAsItWas)
 {
-    for (const char* fault : {"error", "garbage", "types", "truncated"}) {
+    for (std::string fault : {"error", "garbage", "types", "truncated", "stall", "refused"}) {
         SCOPED_TRACE(fault);
         TearDown();
         SetUp();
-        startFaultyServer(fault, "policy");
+        // A stalled body fails after this long (real time) instead of the default half minute.
+        engine::HttpClient::get().setTimeout(std::chrono::milliseconds(400));
+        if (fault == "refused")
+            pointAtRefusedPort();
+        else
+            startFaultyServer(fault, "policy");
         buildRoot();
         policy()->setYinSiNeiRong("before\n");
         policy()->addYinSiHttp();
+        policy()->addYinSiHttp(); // while the first is on its way: nothing
         ASSERT_TRUE(stepUntil([] { return !policy()->isRequestPending(); }));
         EXPECT_EQ(policy()->getYinSiNeiRong(), "before\n");
+        EXPECT_EQ(policy()->requestsSent(), 1);
+        if (server) {
+            EXPECT_EQ(server->requests("policy"), 1);
+        }
+        policy()->addYinSiHttp();
+        EXPECT_EQ(policy()->requestsSent(), 2) << "a failure does not block the next request";
     }
+    engine::HttpClient::get().setTimeout(engine::HttpClient::kDefaultTimeout);
 }
 
 } // namespace

@@ -81,7 +81,10 @@ protected:
     }
 
     // Points the game at a port where nothing listens: every request is refused at once.
-    void pointAtRefusedPort()
+    void pointAtRefusedPort() { ServerAddress::setPromoBase(refusedUrl()); }
+
+    // An address on 127.0.0.1 where nothing listens.
+    static std::string refusedUrl()
     {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -91,7 +94,7 @@ protected:
         socklen_t len = sizeof a;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
         ::close(fd);
-        ServerAddress::setPromoBase("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
+        return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
     }
 
     // Steps frames until `done` holds, giving the network worker a moment between frames.

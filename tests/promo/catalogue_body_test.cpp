@@ -84,13 +84,22 @@ TEST(CatalogueBody, ReadsEveryMemberAndDefaultsWrongTypes)
 
 TEST(CatalogueBody, HostileBodies)
 {
-    // Nesting a million deep parses without recursion and is refused as the wrong shape.
+    // Nesting past kMaxDepth is refused before it is parsed (parsing it would cost many times the
+    // body in memory); nesting within it parses, and the deep member is ignored.
     std::string deep(1000000, '[');
     promo::CatalogueBody d = parseCatalogueBody(R"({"data":{"apps":)" + deep);
     EXPECT_FALSE(d.valid);
+    EXPECT_EQ(d.error, "nested 1000002 levels deep (at most 64)");
     promo::CatalogueBody d2 = parseCatalogueBody(apps(std::string(200000, '[') + std::string(200000, ']')));
-    EXPECT_TRUE(d2.valid);
-    EXPECT_EQ(d2.skipped, 1u);
+    EXPECT_FALSE(d2.valid);
+    EXPECT_EQ(d2.error.rfind("nested", 0), 0u) << d2.error;
+    std::string within = std::string(60, '[') + std::string(60, ']');
+    promo::CatalogueBody w = parseCatalogueBody(apps(R"({"app_name":"x","extra":)" + within + "}"));
+    ASSERT_TRUE(w.valid) << w.error;
+    ASSERT_EQ(w.apps.size(), 1u);
+    EXPECT_EQ(w.apps[0].app_name, "x");
+    std::string brackets = apps(R"({"app_name":")" + std::string(100, '[') + "\"}");
+    EXPECT_EQ(parseCatalogueBody(brackets).apps.at(0).app_name, std::string(100, '[')) << "inside a string";
 
     // A 10 MB name drops its entry, not the list.
     std::string huge(10u << 20, 'n');

@@ -103,7 +103,7 @@ TEST_F(FaultTest, TheListsArriveOnceTheServerComesUp)
 // Icons that fail or are no picture: five tries each, spread out, then the neutral placeholder.
 TEST_F(FaultTest, BrokenIconsGetThePlaceholderAfterFiveTries)
 {
-    for (const char* fault : {"garbage", "error", "truncated"}) {
+    for (const char* fault : {"garbage", "error", "truncated", "types"}) {
         SCOPED_TRACE(fault);
         TearDown();
         SetUp();
@@ -117,6 +117,40 @@ TEST_F(FaultTest, BrokenIconsGetThePlaceholderAfterFiveTries)
         for (const APP_TYPE& a : apps()->huoBaoList)
             EXPECT_EQ(a.icon.get(), AppManager::placeholderIcon().get());
         EXPECT_EQ(AppManager::placeholderIcon()->width(), 128);
+    }
+}
+
+// Icons that stall half-way or whose server refuses connections, on a catalogue of one game per
+// list: each icon is tried five times, the tries spread out over 1 + 2 + 4 + 8 s (less the
+// jitter) of game time, then the placeholder.
+TEST_F(FaultTest, StalledAndRefusedIconsAreTriedFiveTimesWithBackoff)
+{
+    for (std::string fault : {"stall", "refused"}) {
+        SCOPED_TRACE(fault);
+        TearDown();
+        SetUp();
+        HttpClient::get().setTimeout(200ms);
+        std::string images = fault == "refused" ? refusedUrl() : "{base}";
+        auto one = [&](const char* slug) {
+            return R"({"data":{"apps":[{"app_id":1,"app_name":")" + std::string(slug) +
+                   R"(","app_link":"s?id=com.oxbirch.)" + slug + R"(","app_image":")" + images + "/icons/" +
+                   slug + R"(.png"}]}})";
+        };
+        PromoServerOptions o;
+        o.dataDir = dataWith({{"1", one("unicorn")}, {"2", one("bakery")}, {"5", one("garden")}});
+        if (fault == "stall") o.fault = "stall", o.faultOn = "icons";
+        startServer(o);
+        requestCatalogue();
+        ASSERT_TRUE(stepUntil(allListsIn));
+        double start = Director::get().time();
+        ASSERT_TRUE(stepUntil(allIconsIn, 60));
+        EXPECT_GE(Director::get().time() - start, 0.75 * (1 + 2 + 4 + 8)) << "the waits grow";
+        EXPECT_EQ(apps()->iconRequestsSent(), 3 * AppManager::kMaxIconTries);
+        if (fault == "stall") {
+            EXPECT_EQ(server->requests("icons"), 3 * AppManager::kMaxIconTries);
+        }
+        for (auto* list : {&apps()->tuiChuList, &apps()->xinList, &apps()->huoBaoList})
+            EXPECT_EQ(list->at(0).icon.get(), AppManager::placeholderIcon().get());
     }
 }
 

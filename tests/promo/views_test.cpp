@@ -7,12 +7,21 @@
 #include "engine/input/Listener.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/Files.h"
 #include "host/RecordingHost.h"
 #include "promo/AddMoreView.h"
 #include "promo/AppView.h"
 #include "promo/CaiNiXiHuanView.h"
 #include "promo/MoreGamesView.h"
 #include "promo/TuiChuView.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace engine;
 
@@ -41,6 +50,58 @@ std::string labelText(Node* n)
     auto* l = dynamic_cast<Label*>(n);
     return l ? l->text() : "<no label>";
 }
+
+// A copy of the built asset folder (everything linked) whose exit dialog layout has two more
+// slots under "gengduo", made from its third slot. Removed with the object.
+class FiveSlotAssets {
+public:
+    FiveSlotAssets()
+    {
+        namespace fs = std::filesystem;
+        const fs::path from = GP_BINARY_DIR "/assets";
+        dir_ = fs::temp_directory_path() / ("gp_promo_assets_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "apps");
+        for (const fs::directory_entry& e : fs::directory_iterator(from))
+            if (e.path().filename() != "apps") fs::create_symlink(e.path(), dir_ / e.path().filename());
+        for (const fs::directory_entry& e : fs::directory_iterator(from / "apps"))
+            if (e.path().filename() != "tuichu_shu.csb")
+                fs::create_symlink(e.path(), dir_ / "apps" / e.path().filename());
+
+        std::ifstream in(from / "apps" / "tuichu_shu.csb");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        rapidjson::Document layout;
+        layout.Parse(text.c_str());
+        rapidjson::Value* slots = findNode(layout["root"], "gengduo");
+        if (!slots) return;
+        rapidjson::Value& children = (*slots)["children"];
+        for (int k = 4; k <= 5; ++k) {
+            rapidjson::Value slot(children[2], layout.GetAllocator());
+            slot["tag"].SetInt(k);
+            std::string name = "slot" + std::to_string(k);
+            slot["name"].SetString(name.c_str(), layout.GetAllocator());
+            slot["position"][1].SetDouble(590 - 170.0 * (k - 3));
+            children.PushBack(slot, layout.GetAllocator());
+        }
+        rapidjson::StringBuffer out;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+        layout.Accept(writer);
+        std::ofstream(dir_ / "apps" / "tuichu_shu.csb") << out.GetString();
+    }
+    ~FiveSlotAssets() { std::filesystem::remove_all(dir_); }
+    std::string path() const { return dir_.string(); }
+
+private:
+    static rapidjson::Value* findNode(rapidjson::Value& node, const char* name)
+    {
+        if (node.HasMember("name") && node["name"] == name) return &node;
+        if (!node.HasMember("children")) return nullptr;
+        for (rapidjson::Value& c : node["children"].GetArray())
+            if (rapidjson::Value* f = findNode(c, name)) return f;
+        return nullptr;
+    }
+    std::filesystem::path dir_;
+};
 
 class PromoViewsTest : public PromoFixture {
 protected:
@@ -196,6 +257,27 @@ TEST_F(PromoViewsTest, ExitDialogWithTwoRecordsFillsTwoSlotsAndAReleaseAnywhereO
 
     tap(centreOf(dialog->getUINode()->childByName("tuichu")));
     EXPECT_EQ(host->count("onExit"), 1u);
+}
+
+TEST_F(PromoViewsTest, ExitDialogWithFiveSlotsFillsOnlyThree)
+{
+    FiveSlotAssets assets;
+    Files::get().setAssetRoot(assets.path());
+    readyCatalogue();
+    backKey();
+    step(3);
+    TuiChuView* dialog = findView<TuiChuView>();
+    ASSERT_NE(dialog, nullptr);
+    Node* slots = dialog->getUINode()->childByName("gengduo");
+    ASSERT_EQ(slots->children().size(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(slots->children()[i]->isVisible(), i < 3) << "slot " << i;
+    Node* marks = dialog->getUINode()->childByName("loading_node");
+    ASSERT_EQ(marks->children().size(), 2u) << "the two extra slots keep their marks";
+    for (const Ref<Node>& mark : marks->children()) {
+        EXPECT_GE(mark->tag(), 4);
+        EXPECT_GT(mark->runningActionCount(), 0u) << "still spinning";
+    }
 }
 
 TEST_F(PromoViewsTest, ExitDialogTheBackKeyWhileSlidingOutAndTheWallAbove)

@@ -30,6 +30,11 @@ const char* kWrongTypesEntries = R"({"data":{"apps":[{"app_id":"7","app_name":12
                                  R"("app_image":{},"ac_image1":3.5,"is_recommend":"1"},5,"x",null]}})";
 const char* kWrongTypesPolicy = R"({"data":{"p_content":["<p>not text</p>"]}})";
 
+// How long a stalled answer stays silent (the game's client gives up after 30 s), and how many
+// answers can be stalled at once with others still served.
+constexpr std::chrono::seconds kStallLimit{60};
+constexpr size_t kWorkers = 64;
+
 } // namespace
 
 struct PromoServer::Impl {
@@ -94,7 +99,10 @@ struct PromoServer::Impl {
                                              return true;
                                          }
                                          if (!stall) return false; // close with the rest missing
-                                         while (!stopping)
+                                         // Silence past any client's patience, but not for ever:
+                                         // each stalled answer holds one of the workers.
+                                         auto until = std::chrono::steady_clock::now() + kStallLimit;
+                                         while (!stopping && std::chrono::steady_clock::now() < until)
                                              std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                          return false;
                                      });
@@ -172,6 +180,7 @@ bool PromoServer::start(std::string& error)
         if (res.status == 404) ++m.other;
     });
     m.server.set_keep_alive_max_count(1);
+    m.server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     port_ = m.options.port == 0
                 ? m.server.bind_to_any_port(m.options.host)
                 : (m.server.bind_to_port(m.options.host, m.options.port) ? m.options.port : -1);

@@ -16,7 +16,7 @@ struct PromoServerOptions {
     int delayMs = 0; // wait before every answer
     // "", "error" (500), "garbage" (bytes that are neither JSON nor a picture), "truncated" (the
     // body stops half-way, the connection closes), "stall" (half a body, then silence until the
-    // server stops), "types" (JSON with every member of the wrong type).
+    // server stops, at most a minute), "types" (JSON with every member of the wrong type).
     std::string fault;
     // Which answers misbehave: "all", "lists", "icons" or "policy".
     std::string faultOn = "all";

@@ -16,7 +16,7 @@ const char* kUsage =
     "  --data DIR      the data folder written by the asset tool (default: promo-data next to the build)\n"
     "  --host ADDR     address to listen on (default 127.0.0.1: this machine only)\n"
     "  --delay MS      wait before every answer\n"
-    "  --fault MODE    error | garbage | truncated | stall | types\n"
+    "  --fault MODE    error | garbage | truncated | stall (silent for up to a minute) | types\n"
     "  --fault-on WHAT all (default) | lists | icons | policy\n"
     "Prints \"promo-server: listening on http://ADDR:PORT\" once it is ready; stops on SIGINT or SIGTERM.\n";
 

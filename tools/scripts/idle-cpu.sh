@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Measures the CPU the game takes on each still screen in a real window under a virtual X server
-# (software GL). Needs Xvfb and xdotool (apt-get install xvfb xdotool; not part of scripts/setup).
+# Measures the CPU the game takes on each screen left alone, in a real window under a virtual X server
+# (software GL). Needs Xvfb (apt-get install xvfb; not part of scripts/setup).
 #   tools/scripts/idle-cpu.sh [PROGRAM [ASSETS]]   (default: build/glimmerparlour, build/assets)
-# Prints, for each screen, the share of one core used over ten seconds once the screen is still.
+# Prints, for each screen, the share of one core used over ten seconds once nothing more is asked of it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 program=${1:-build/glimmerparlour}

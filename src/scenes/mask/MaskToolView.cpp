@@ -7,13 +7,13 @@
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "scenes/flow/StepEndView.h"
 #include "scenes/mask/MaskView.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 using namespace engine;
 
@@ -81,7 +81,7 @@ void sparkle(Node* mark, bool sound)
     TeskEffectLayer::getInstance()->addParticle("xiaoxing.plist", mark, sound);
 }
 
-int randomBelow(int n) { return std::rand() % n; }
+int randomBelow(int n) { return random::next() % n; }
 
 } // namespace
 

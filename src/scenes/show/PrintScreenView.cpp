@@ -17,12 +17,14 @@ using namespace engine;
 
 void PrintScreenView::onRun()
 {
+    Ref<Node> ui = TeskReaderManager::getNodeFromStudio("printscreen/printscreen.csb", ALIGN_CENTER,
+                                                        SCALE_FULL, 768, 1024);
+    // Without its layout the view is discarded: leave the banner and the sound as they are.
+    if (!layoutsReadSoFar()) return;
     bannerWasVisible = TeskData::getInstance()->getBannerVisible();
     TeskSDKManager::hideBanner();
     TeskSoundManager::getInstance()->onPlayEffect("xiangji.mp3");
     addBackground();
-    Ref<Node> ui = TeskReaderManager::getNodeFromStudio("printscreen/printscreen.csb", ALIGN_CENTER,
-                                                        SCALE_FULL, 768, 1024);
     setUINode(ui.get());
     addChild(ui);
     addCapture();
@@ -84,19 +86,31 @@ void PrintScreenView::onExit()
     TeskBaseView::onExit();
 }
 
+// The line sits on a dark strip across the window, so it reads over any picture.
 void PrintScreenView::onShowMessage(const std::string& text)
 {
     removeChildByName(kMessageName);
     Ref<Label> label = Label::create(text, 34, 0);
     if (!label) return;
     Size win = Director::get().windowSize();
-    label->setName(kMessageName);
+    const float scale = TeskScreenManager::getScreenSmallScale(768, 1024);
+    Ref<Node> message = Node::create();
+    message->setName(kMessageName);
+    message->setPosition(win.width * 0.5f, win.height * 0.5f);
+    if (Ref<Sprite> strip = Sprite::create("hei.png")) {
+        Size pic = strip->contentSize();
+        if (pic.width > 0 && pic.height > 0)
+            strip->setScale(win.width / pic.width, (label->renderedHeight() + 24) * scale / pic.height);
+        strip->setOpacity(kMessageStripOpacity);
+        message->addChild(strip);
+        strip->runAction(Sequence::create({Delay::create(kMessageSeconds), FadeOut::create(0.3f)}));
+    }
     label->setColor({255, 255, 255});
-    label->setScale(TeskScreenManager::getScreenSmallScale(768, 1024));
-    label->setPosition(win.width * 0.5f, win.height * 0.5f);
-    addChild(label);
-    label->runAction(
-        Sequence::create({Delay::create(kMessageSeconds), FadeOut::create(0.3f), RemoveSelf::create()}));
+    label->setScale(scale);
+    message->addChild(label);
+    label->runAction(Sequence::create({Delay::create(kMessageSeconds), FadeOut::create(0.3f)}));
+    addChild(message);
+    message->runAction(Sequence::create({Delay::create(kMessageSeconds + 0.3f), RemoveSelf::create()}));
 }
 
 bool PrintScreenView::onTouchBegan(const Touch& touch)

@@ -2,6 +2,7 @@
 
 #include "app/TeskBaseView.h"
 
+#include <cstdint>
 #include <string>
 
 // The photo view of the button bar's save button: the screen as it was when the button was
@@ -11,6 +12,7 @@ class PrintScreenView : public TeskBaseView {
 public:
     static constexpr const char* kMessageName = "message";
     static constexpr float kMessageSeconds = 3.0f;
+    static constexpr uint8_t kMessageStripOpacity = 190;
 
     static engine::Ref<PrintScreenView> create() { return createView<PrintScreenView>(); }
     const char* typeName() const override { return "PrintScreenView"; }
@@ -24,6 +26,9 @@ public:
     bool getBannerWasVisible() const { return bannerWasVisible; }
     // A short line over the photo for the player, gone after a few seconds.
     void onShowMessage(const std::string& text);
+
+protected:
+    bool isModal() const override { return true; }
 
 private:
     void addBackground();

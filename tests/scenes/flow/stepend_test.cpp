@@ -2,6 +2,7 @@
 
 #include "scenes/flow/StepEndView.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace engine;
@@ -38,10 +39,12 @@ TEST_F(StepEndTest, EightBalloonsRiseInTwoWavesAndAreGoneIn3_7Seconds)
 
     // Watch each balloon until it removes itself; frame numbers are counted from the view's entry.
     std::vector<int> goneAt(8, -1);
+    std::vector<float> lastShownBottom(8, -half * 2); // the balloon's lower edge on its last drawn frame
     for (int frame = 1; frame <= 60 * 4; ++frame) {
         frames(1);
         for (size_t i = 0; i < balloons.size(); ++i) {
             if (goneAt[i] < 0 && !balloons[i]->parent()) goneAt[i] = frame;
+            if (balloons[i]->parent()) lastShownBottom[i] = balloons[i]->position().y - half;
         }
         if (frame == 47) { // 0.78 s: the second wave has not left yet
             for (size_t i = 4; i < 8; ++i)
@@ -60,6 +63,13 @@ TEST_F(StepEndTest, EightBalloonsRiseInTwoWavesAndAreGoneIn3_7Seconds)
     // Where each balloon was when it removed itself: wholly past the top edge, its bottom on it.
     for (size_t i = 0; i < 8; ++i)
         EXPECT_FLOAT_EQ(balloons[i]->position().y - half, kHeight) << "balloon " << i;
+    // On the last frame a balloon is drawn, no more of it shows than the fastest one rises in a
+    // frame (a 1 s flight): it slides out of view rather than vanishing half-way with its string.
+    const float mostPerFrame = (kHeight + 2 * half) / 60.0f;
+    for (size_t i = 0; i < 8; ++i) {
+        const float shown = std::max(0.0f, kHeight - lastShownBottom[i]);
+        EXPECT_LE(shown, mostPerFrame + 0.01f) << "balloon " << i << ": " << shown << " pixels still in view";
+    }
 }
 
 TEST_F(StepEndTest, MissingPicturesGiveNoBalloonsButTheCheerStillSounds)

@@ -184,6 +184,9 @@ struct VisibilityCase {
     bool shadowVisible;
 };
 
+// The test's name in CTest: the asked value, never the bytes of the record.
+void PrintTo(const VisibilityCase& c, std::ostream* os) { *os << "visibility " << c.value; }
+
 class DropVisibilityTest : public DropTest, public ::testing::WithParamInterface<VisibilityCase> {};
 
 TEST_P(DropVisibilityTest, TheReleaseAppliesTheAskedVisibility)

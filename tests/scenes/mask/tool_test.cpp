@@ -156,6 +156,12 @@ struct TapCase {
     bool tap;
 };
 
+// The test's name in CTest: the offset and the verdict, never the bytes of the record.
+void PrintTo(const TapCase& c, std::ostream* os)
+{
+    *os << c.offset.x << ", " << c.offset.y << (c.tap ? " is a tap" : " is no tap");
+}
+
 class ToolTapTest : public ToolTest, public ::testing::WithParamInterface<TapCase> {};
 
 TEST_P(ToolTapTest, AReleaseWithinFiftyPixelsOnBothAxesIsATap)

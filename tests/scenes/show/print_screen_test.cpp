@@ -11,6 +11,7 @@
 #include "scenes/show/TeskPrintScreenManager.h"
 
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(PrintScreenTest, OpeningAgainCapturesAnewAndWritesTheNewPicture)
 
 struct FailureCase {
     const char* what;
-    enum { Missing, Empty, FileAsFolder, NoFolder } kind;
+    enum { Missing, Empty, FileAsFolder, NoFolder, ReadOnlyFolder } kind;
     const char* reason;
 };
 
@@ -205,6 +206,13 @@ TEST_P(PrintScreenFailureTest, AnUnwrittenPhotoIsNotHandedOnAndTheNextTapTriesAg
         break;
     case FailureCase::NoFolder:
         path = album + "/gone/photo.png";
+        answerPath(path);
+        break;
+    case FailureCase::ReadOnlyFolder:
+        if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+        fs::create_directories(album + "/locked");
+        fs::permissions(album + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
+        path = album + "/locked/photo.png";
         answerPath(path);
         break;
     }
@@ -246,7 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"empty path", FailureCase::Empty, "gave an empty picture path"},
                       FailureCase{"folder is a file", FailureCase::FileAsFolder,
                                   "its folder is not a folder"},
-                      FailureCase{"folder missing", FailureCase::NoFolder, "its folder does not exist"}));
+                      FailureCase{"folder missing", FailureCase::NoFolder, "its folder does not exist"},
+                      FailureCase{"folder read-only", FailureCase::ReadOnlyFolder,
+                                  "its folder is not writable"}));
 
 TEST_F(PrintScreenTest, ButtonsKeepTheirShapeOnAStretchedLayoutAndThePictureFitsTheFrame)
 {

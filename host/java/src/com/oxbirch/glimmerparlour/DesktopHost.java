@@ -6,11 +6,17 @@ import java.nio.file.InvalidPathException;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.time.Instant;
+import java.time.ZoneId;
+import java.time.format.DateTimeFormatter;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Locale;
+import java.util.Set;
 import java.util.concurrent.Executors;
 import java.util.concurrent.ScheduledExecutorService;
 import java.util.concurrent.TimeUnit;
+import java.util.function.Supplier;
 
 /**
  * The host on a desktop, in Java: pictures go to an album folder under the user's pictures
@@ -22,7 +28,8 @@ public class DesktopHost implements HostCalls {
     public static final String ALBUM = "GlimmerParlour";
     public static final String BANNER_HEIGHT = "50";
     public static final long BANNER_LOAD_MILLIS = 500;
-    private static final int MAX_NAME_TRIES = 100000;
+    private static final int MAX_NAME_TRIES = 10000;
+    private static final DateTimeFormatter STAMP = DateTimeFormatter.ofPattern("yyyyMMdd-HHmmss");
 
     /** Starts a helper program; tests put a recorder here. */
     public interface Launcher {
@@ -38,7 +45,8 @@ public class DesktopHost implements HostCalls {
     });
     private volatile boolean bannerShowing;
     private String lastPicture = "";
-    private int nextPicture = 1;
+    private final Set<String> handedOut = new HashSet<>();
+    private Supplier<Instant> clock = Instant::now;
 
     public DesktopHost() {
         this(null);
@@ -51,6 +59,16 @@ public class DesktopHost implements HostCalls {
 
     public void setLauncher(Launcher launcher) {
         this.launcher = launcher;
+    }
+
+    /** The time pictures are named after; tests put a fixed one here. */
+    public void setClock(Supplier<Instant> clock) {
+        this.clock = clock;
+    }
+
+    /** "GlimmerParlour-20261224-013015": the album name and the local date and time. */
+    public static String pictureStem(Instant when) {
+        return ALBUM + "-" + STAMP.format(when.atZone(ZoneId.systemDefault()));
     }
 
     public boolean isBannerShowing() {
@@ -143,11 +161,13 @@ public class DesktopHost implements HostCalls {
     public String getSDPictures() {
         Path dir = albumDir();
         if (dir == null) return null;
-        for (int n = nextPicture; n < nextPicture + MAX_NAME_TRIES; n++) {
-            Path candidate = dir.resolve(ALBUM + "-" + n + ".png");
+        String stem = pictureStem(clock.get());
+        // Two photos within one second, or a name left by an earlier run, get a counter after the time.
+        for (int n = 1; n <= MAX_NAME_TRIES; n++) {
+            Path candidate = dir.resolve(stem + (n == 1 ? "" : "-" + n) + ".png");
             // A dangling link counts as taken: writing through it would land elsewhere.
             if (Files.exists(candidate, LinkOption.NOFOLLOW_LINKS)) continue;
-            nextPicture = n + 1;
+            if (!handedOut.add(candidate.toString())) continue;
             lastPicture = candidate.toString();
             return lastPicture;
         }

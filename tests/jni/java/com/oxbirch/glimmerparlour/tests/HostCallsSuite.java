@@ -6,6 +6,7 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.time.Instant;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -48,19 +49,23 @@ public final class HostCallsSuite {
         DesktopHost host = new DesktopHost(album);
         List<List<String>> launched = new ArrayList<>();
         host.setLauncher(launched::add);
+        Instant when = Instant.parse("2026-12-24T01:30:15Z");
+        host.setClock(() -> when);
+        String stem = DesktopHost.pictureStem(when);
+        Check.equal(true, stem.matches("GlimmerParlour-[0-9]{8}-[0-9]{6}"), "named by date and time: " + stem);
         Files.createDirectories(album);
-        Files.writeString(album.resolve("GlimmerParlour-1.png"), "taken");
-        Files.createSymbolicLink(album.resolve("GlimmerParlour-2.png"), Paths.get("/nonexistent/target"));
+        Files.writeString(album.resolve(stem + ".png"), "taken");
+        Files.createSymbolicLink(album.resolve(stem + "-2.png"), Paths.get("/nonexistent/target"));
 
         String first = host.getSDPictures();
-        Check.equal(album.resolve("GlimmerParlour-3.png").toString(), first, "first free name");
+        Check.equal(album.resolve(stem + "-3.png").toString(), first, "first free name");
         host.sendEmailPrintScreen();
         Check.equal(0, launched.size(), "nothing to mail before the picture is written");
         Files.writeString(Paths.get(first), "png");
         host.savePrintScreen();
         host.sendEmailPrintScreen();
         Check.equal(List.of(List.of("xdg-email", "--attach", first)), launched, "mailer");
-        Check.equal(album.resolve("GlimmerParlour-4.png").toString(), host.getSDPictures(), "next name");
+        Check.equal(album.resolve(stem + "-4.png").toString(), host.getSDPictures(), "next name");
     }
 
     public static void testThePicturesFolderComesFromTheUsersDirectoryList() throws IOException {
