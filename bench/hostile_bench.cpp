@@ -141,6 +141,7 @@ const std::string kMillionBrackets(1000000, '[');
 
 HOSTILE(Layout, children_50000_deep, nestedChildren(50000));
 HOSTILE(Layout, brackets_200000, R"({"root": {"notes": )" + kBrackets + std::string(200000, ']') + "}}");
+HOSTILE(Layout, brackets_16MB_unclosed, std::string(16u << 20, '['));
 HOSTILE(Layout, key_frame_2pow31,
         std::string(R"({"root": {"children": [{"name": "a"}]}, "timeline": {"tracks": [{"target": "a",)") +
             R"( "keys": [{"frame": 0}, {"frame": 2147483648}]}]}})");
