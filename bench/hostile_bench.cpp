@@ -136,7 +136,7 @@ const std::string kBrackets(200000, '[');
 const std::string kMillionBrackets(1000000, '[');
 
 // ms: the figure to read against the 100 ms bound.
-#define HOSTILE(fn, name, ...) \
+#define HOSTILE(fn, name, ...)                                                                               \
     BENCHMARK_CAPTURE(fn, name, __VA_ARGS__)->Unit(benchmark::kMillisecond)->MinTime(0.05)
 
 HOSTILE(Layout, children_50000_deep, nestedChildren(50000));

@@ -12,7 +12,8 @@ std::vector<std::string> words(const std::string& text)
 {
     const char* space = " \t\n\v\f\r";
     std::vector<std::string> out;
-    for (size_t b = text.find_first_not_of(space); b != std::string::npos; b = text.find_first_not_of(space, b)) {
+    for (size_t b = text.find_first_not_of(space); b != std::string::npos;
+         b = text.find_first_not_of(space, b)) {
         size_t e = text.find_first_of(space, b);
         out.push_back(text.substr(b, e == std::string::npos ? std::string::npos : e - b));
         b = e;

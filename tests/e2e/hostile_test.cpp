@@ -95,7 +95,8 @@ TEST_F(Hostile, TheGameStartedOnEachBadFileEndsItsRunCleanly)
         std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0", 29) +
         std::string("\0\0\0\0\0\0\0\0IEND\0\0\0\0", 16);
     // A GIF whose screen and frame claim 65535 x 65535, under the PNG's name.
-    const char gifBytes[] = "GIF89a\xff\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02L\x01\x00;";
+    const char gifBytes[] =
+        "GIF89a\xff\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02L\x01\x00;";
     const std::string gifBomb(gifBytes, sizeof gifBytes - 1);
     struct Case {
         const char* name;
@@ -129,7 +130,8 @@ TEST_F(Hostile, TheGameStartedOnEachBadFileEndsItsRunCleanly)
         Outcome o = runWith(road + (c.reachesStart ? start : "") + "quit\n", {"--assets", assets.string()});
         EXPECT_EQ(o.status, 0) << o.output.substr(0, 4000);
         EXPECT_NE(o.output.find(c.said), std::string::npos) << o.output.substr(0, 4000);
-        EXPECT_LE(o.peakKiB, normal.peakKiB + kAllowanceKiB) << "a normal run peaks at " << normal.peakKiB << " KiB";
+        EXPECT_LE(o.peakKiB, normal.peakKiB + kAllowanceKiB)
+            << "a normal run peaks at " << normal.peakKiB << " KiB";
         if (!ec) fs::copy_file(keep, c.file, fs::copy_options::overwrite_existing);
     }
 }
