@@ -7,12 +7,17 @@
 
 namespace {
 
+// The words of a line, split at white space (a stream per line would cost more than the parse).
 std::vector<std::string> words(const std::string& text)
 {
+    const char* space = " \t\n\v\f\r";
     std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string w; in >> w;)
-        out.push_back(w);
+    for (size_t b = text.find_first_not_of(space); b != std::string::npos;
+         b = text.find_first_not_of(space, b)) {
+        size_t e = text.find_first_of(space, b);
+        out.push_back(text.substr(b, e == std::string::npos ? std::string::npos : e - b));
+        b = e;
+    }
     return out;
 }
 

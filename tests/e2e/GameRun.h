@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 struct Outcome {
     int status = -1;    // exit status, or -1 when the program did not exit normally
     std::string output; // stdout and stderr together
+    long peakKiB = 0;   // the program's peak resident memory
 };
 
 inline std::string readText(const fs::path& p)
@@ -98,17 +100,19 @@ protected:
             return out;
         }
         int status = 0;
+        rusage usage{};
         auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (waitpid(pid, &status, WNOHANG) == 0) {
+        while (wait4(pid, &status, WNOHANG, &usage) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
+                wait4(pid, &status, 0, &usage);
                 ADD_FAILURE() << "the program did not finish in two minutes";
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        out.peakKiB = usage.ru_maxrss; // KiB on Linux
         out.output = readText(log);
         return out;
     }

@@ -94,6 +94,10 @@ TEST_F(Hostile, TheGameStartedOnEachBadFileEndsItsRunCleanly)
     const std::string bomb =
         std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0", 29) +
         std::string("\0\0\0\0\0\0\0\0IEND\0\0\0\0", 16);
+    // A GIF whose screen and frame claim 65535 x 65535, under the PNG's name.
+    const char gifBytes[] =
+        "GIF89a\xff\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02L\x01\x00;";
+    const std::string gifBomb(gifBytes, sizeof gifBytes - 1);
     struct Case {
         const char* name;
         fs::path file;
@@ -107,7 +111,14 @@ TEST_F(Hostile, TheGameStartedOnEachBadFileEndsItsRunCleanly)
         {"deep layout", assets / "home.csb", nested, "home.csb", false},
         {"endless particles", assets / "particle" / "xiaoxing.plist", particles, "out of range", true},
         {"picture bomb", assets / "kehu" / "client.png", bomb, "65535x65535", true},
+        {"GIF bomb named .png", assets / "kehu" / "client.png", gifBomb, "not a PNG or JPEG", true},
     };
+    const std::string road = "wait 0.7\ntapnode di/agree\nwait 2.5\n", start = "tapnode start\nwait 2\n";
+    // The same road on the good files: no bad file may cost much more memory than this.
+    Outcome normal = runWith(road + start + "quit\n", {"--assets", assets.string()});
+    ASSERT_EQ(normal.status, 0) << normal.output.substr(0, 4000);
+    ASSERT_GT(normal.peakKiB, 0);
+    constexpr long kAllowanceKiB = 50 * 1024;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir / "data");
@@ -116,11 +127,11 @@ TEST_F(Hostile, TheGameStartedOnEachBadFileEndsItsRunCleanly)
         fs::copy_file(c.file, keep, fs::copy_options::overwrite_existing, ec);
         fs::create_directories(c.file.parent_path());
         writeText(c.file, c.content);
-        std::string script = "wait 0.7\ntapnode di/agree\nwait 2.5\n";
-        if (c.reachesStart) script += "tapnode start\nwait 2\n";
-        Outcome o = runWith(script + "quit\n", {"--assets", assets.string()});
+        Outcome o = runWith(road + (c.reachesStart ? start : "") + "quit\n", {"--assets", assets.string()});
         EXPECT_EQ(o.status, 0) << o.output.substr(0, 4000);
         EXPECT_NE(o.output.find(c.said), std::string::npos) << o.output.substr(0, 4000);
+        EXPECT_LE(o.peakKiB, normal.peakKiB + kAllowanceKiB)
+            << "a normal run peaks at " << normal.peakKiB << " KiB";
         if (!ec) fs::copy_file(keep, c.file, fs::copy_options::overwrite_existing);
     }
 }

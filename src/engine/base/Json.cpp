@@ -30,18 +30,19 @@ int nestingDepth(const char* data, size_t size)
 
 bool parse(rapidjson::Document& doc, const char* data, size_t size, std::string* why, int maxDepth)
 {
-    doc.Parse<rapidjson::kParseIterativeFlag>(data, size);
-    if (doc.HasParseError()) {
-        if (why)
-            *why = std::string("not valid JSON at offset ") + std::to_string(doc.GetErrorOffset()) + ": " +
-                   rapidjson::GetParseError_En(doc.GetParseError());
-        return false;
-    }
+    // Counted first: the parser's own stack for a megabyte of brackets would take tens of megabytes.
     if (int depth = nestingDepth(data, size); depth > maxDepth) {
         if (why)
             *why =
                 "nested " + std::to_string(depth) + " levels deep (at most " + std::to_string(maxDepth) + ")";
         doc.SetNull();
+        return false;
+    }
+    doc.Parse<rapidjson::kParseIterativeFlag>(data, size);
+    if (doc.HasParseError()) {
+        if (why)
+            *why = std::string("not valid JSON at offset ") + std::to_string(doc.GetErrorOffset()) + ": " +
+                   rapidjson::GetParseError_En(doc.GetParseError());
         return false;
     }
     return true;

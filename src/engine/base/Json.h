@@ -11,8 +11,9 @@ namespace engine::json {
 // walks a document (writing it back, copying it) recurses once per level.
 constexpr int kMaxDepth = 256;
 
-// Parses `size` bytes into `doc` without recursion, so no nesting can overflow the stack, then
-// refuses documents nested deeper than `maxDepth` arrays and objects. False with `why` set (a
+// Refuses text nested deeper than `maxDepth` arrays and objects (counted before parsing, so
+// a file of brackets costs no parser memory), then parses `size` bytes into `doc` without
+// recursion, so no nesting can overflow the stack. False with `why` set (a
 // short English reason with the byte offset) when the text is not JSON or is too deep.
 bool parse(rapidjson::Document& doc, const char* data, size_t size, std::string* why = nullptr,
            int maxDepth = kMaxDepth);

@@ -156,6 +156,8 @@ TEST_F(LayoutReaderTest, NestingIsBoundedAndADeeperFileBuildsNothing)
          R"({"root": {"notes": )" + std::string(200000, '[') + std::string(200000, ']') + "}}", false,
          "nested"},
         {"deep timeline", R"({"root": {}, "timeline": )" + std::string(100000, '{'), false, ""},
+        // Refused from the count alone, before the parser spends hundreds of megabytes on its stack.
+        {"16 MB of brackets, never closed", std::string(16u << 20, '['), false, "nested 16777216 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,8 @@
 // Hostile picture files: the reader refuses them from their first bytes, before any decoding.
+// How fast it does so is shown by bench/hostile_bench.cpp; a hang here fails at CTest's timeout.
 #include "engine/render/Image.h"
 #include "support/RenderFixture.h"
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
 
@@ -108,12 +108,10 @@ TEST_F(Pictures, HostileFilesAreRefusedQuicklyWithOneLine)
         SCOPED_TRACE(c.name);
         size_t before = logLines().size();
         std::string path = write("bad.png", c.bytes);
-        auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(Image::load(path));
         if (!c.bytes.empty()) {
             EXPECT_FALSE(Image::decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()));
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
         bool said = false;
         for (size_t i = before; i < logLines().size(); ++i)
             said = said || logLines()[i].find(c.logged) != std::string::npos;
