@@ -284,7 +284,7 @@ void DesktopApp::startMonkey()
 {
     Monkey::Hooks hooks;
     hooks.currentScene = currentSceneValue;
-    hooks.restart = [] { TeskScreenManager::getInstance()->changeScene(SCENE_MAP); };
+    hooks.restart = [](int scene) { TeskScreenManager::getInstance()->changeScene(scene); };
     monkey_ = std::make_unique<Monkey>(options_.monkey, options_.seed.value_or(1), std::move(hooks));
     // Random taps find every link and the exit: nothing is launched, and leaving starts again.
     host_->setLauncher([](const std::vector<std::string>& argv, std::string&) {

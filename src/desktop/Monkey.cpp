@@ -3,10 +3,14 @@
 #include "desktop/ProcessMemory.h"
 
 #include "app/AppDelegate.h"
+#include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
 #include "engine/input/Listener.h"
 #include "engine/scene/Director.h"
 #include "host/HostCallbacks.h"
+
+#include <iterator>
+
 using namespace engine;
 
 namespace {
@@ -19,6 +23,14 @@ Monkey::Monkey(long events, uint32_t seed, Hooks hooks)
     : random_(seed), total_(events), hooks_(std::move(hooks))
 {
     log::info(kTag, "playing %ld random events, seed %u", total_, seed);
+}
+
+// The map on even restarts; on odd ones the stations in turn, hand care to the show.
+int Monkey::nextRestartScene()
+{
+    static constexpr int kStations[] = {SCENE_MASK, SCENE_MAKEUP, SCENE_DRESS, SCENE_SHOW1};
+    if (restarts_ % 2 == 0) return SCENE_MAP;
+    return kStations[(restarts_ / 2) % std::size(kStations)];
 }
 
 Vec2 Monkey::randomPoint()
@@ -60,10 +72,11 @@ void Monkey::startEvent()
     sameSceneEvents_ = scene == lastScene_ ? sameSceneEvents_ + 1 : 0;
     lastScene_ = scene;
     if (sameSceneEvents_ >= kStuckEvents && hooks_.restart) {
-        log::info(kTag, "stuck on scene %d for %ld events; back to the map", scene, sameSceneEvents_);
+        int next = nextRestartScene();
+        log::info(kTag, "stuck on scene %d for %ld events; on to scene %d", scene, sameSceneEvents_, next);
         sameSceneEvents_ = 0;
         ++restarts_;
-        hooks_.restart();
+        hooks_.restart(next);
         pending_ = Pending::Wait;
         framesLeft_ = 90; // the new view arrives a second later
         if (played_ % kReportEvery == 0) report();

@@ -9,14 +9,15 @@
 // Plays random events against the running game, one frame at a time, to shake out crashes and
 // leaks: taps, drags, back keys, the host's advert and app-list callbacks, trips to the
 // background, and pauses of a few frames, over whatever scenes the game reaches. When the scene
-// has not changed for a while it restarts from the map. Call beforeStep() before every
+// has not changed for a while it restarts: every other time from the map, and in between straight
+// into the next station in turn, so every station is played early in a run and often after. Call beforeStep() before every
 // Director::step(); the same seed plays the same events.
 class Monkey {
 public:
     struct Hooks {
         std::function<int()> currentScene;
-        // Leaves whatever screen is showing for the map.
-        std::function<void()> restart;
+        // Leaves whatever screen is showing for the given scene: the map, or a station.
+        std::function<void(int scene)> restart;
     };
 
     // Events without a scene change before the monkey restarts from the map.
@@ -38,6 +39,7 @@ private:
     void hostCallback();
     void pauseAndResume();
     engine::Vec2 randomPoint();
+    int nextRestartScene();
     void report();
 
     std::mt19937 random_;
