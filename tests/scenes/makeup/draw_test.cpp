@@ -280,3 +280,21 @@ TEST_F(DrawView, AMissingSmallerOrLargerSourcePaintsNothingOutsideTheCanvas)
 }
 
 } // namespace
+
+namespace {
+
+// The store is a public list of the game data; a list left short (emptied by hand) is refilled
+// to its ten entries by the confirm rather than indexed past its end.
+TEST_F(DrawView, ConfirmingIntoAnEmptiedStoreRefillsItsTenEntries)
+{
+    MakeUpDrawView* draw = openNail(4);
+    nails().clear();
+    tap(centreOf(ui(draw, "sure")));
+    step(0.5f);
+    ASSERT_EQ(nails().size(), 10u);
+    ASSERT_NE(nails()[3], nullptr);
+    ASSERT_EQ(place(4)->children().size(), 1u);
+    EXPECT_EQ(place(4)->children()[0], nails()[3]);
+}
+
+} // namespace
