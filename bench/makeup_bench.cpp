@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -63,8 +64,30 @@ void frames(int n, float dt = 1.0f / 60.0f)
         Director::get().step(dt);
 }
 
-// The shell with the polish scene, nail 3 opened, its list settled.
-MakeUpDrawView* openDrawView()
+// Confirmed nails on the hand: blank window-sized captures anchored on their places, a finger
+// nail's size on the drawing screen (about 300 x 380 at this size).
+void putPaintedNails(MakeUpView& scene, int count)
+{
+    auto& store = TeskData::getInstance()->ZhiJiaList;
+    Node* places = scene.getUINode()->childByName("zhijia");
+    for (int n = 1, done = 0; n <= 10 && done < count; ++n) {
+        if (n == 3) continue;
+        Node* place = places->childByName("zhijia" + std::to_string(n));
+        Ref<RenderTarget> nail = RenderTarget::create(1080, 1920);
+        const Vec2 centre = place->parent()->toWorld(place->position());
+        nail->setAnchorPoint({centre.x / 1080, centre.y / 1920});
+        nail->setContentSize({300, 380});
+        nail->beginWithClear({0, 0, 0, 0});
+        nail->end();
+        store[static_cast<size_t>(n - 1)] = nail;
+        scene.onAddZhiJia(n);
+        ++done;
+    }
+}
+
+// The shell with the polish scene, nail 3 opened, its list settled; `paintedNails` of the other
+// nails already on the hand, as confirmed nails are (window-sized captures anchored on the nail).
+MakeUpDrawView* openDrawView(int paintedNails = 0)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -93,6 +116,7 @@ MakeUpDrawView* openDrawView()
     Ref<MakeUpView> scene = MakeUpView::create();
     TeskMainLayer::getInstance()->addUINode(scene.get());
     frames(45);
+    putPaintedNails(*scene, paintedNails);
     Node* nail = scene->getUINode()->childByName("zhijia")->childByName("zhijia3");
     Director::get().input().touchDown(0, centreOf(nail));
     frames(1);
@@ -113,7 +137,7 @@ double median(std::vector<double> v)
 
 void strokeFrame(benchmark::State& state)
 {
-    MakeUpDrawView* draw = openDrawView();
+    MakeUpDrawView* draw = openDrawView(static_cast<int>(state.range(0)));
     if (!draw) {
         state.SkipWithError("no drawing view");
         return;
@@ -168,7 +192,17 @@ void saveCapture(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(strokeFrame)->Name("makeup/stroke_frame_1080x1920")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(strokeFrame)
+    ->Name("makeup/stroke_frame_1080x1920")
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+// The last nail of the hand: nine painted nails drawn behind the dimmed layer.
+BENCHMARK(strokeFrame)
+    ->Name("makeup/stroke_frame_1080x1920_nine_painted")
+    ->Arg(9)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(saveCapture)->Name("makeup/on_save_capture_1080x1920")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

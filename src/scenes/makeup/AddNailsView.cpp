@@ -2,6 +2,7 @@
 
 #include "app/TeskData.h"
 #include "engine/base/Log.h"
+#include "engine/render/RenderTarget.h"
 
 #include <string>
 
@@ -22,6 +23,9 @@ void AddNailsView::onAddZhiJia(int nail)
     painted->removeFromParent();
     place->removeAllChildren();
     place->addChild(painted.get());
+    // The picture is a window-sized capture: only the nail's own box is drawn, so a hand of
+    // painted nails does not fill the window once per nail with transparent pixels.
+    if (auto* capture = dynamic_cast<RenderTarget*>(painted.get())) capture->setDrawsAnchorBoxOnly(true);
     Size spot = place->contentSize(), pic = painted->contentSize();
     painted->setPosition(spot.width * 0.5f, spot.height * 0.5f);
     if (pic.width > 0 && pic.height > 0) painted->setScale(spot.width / pic.width, spot.height / pic.height);

@@ -233,7 +233,7 @@ TEST_F(DrawView, ANailOutsideOneToTenIsRefusedWithOneLogLine)
     EXPECT_EQ(loggedCount("MakeUpDrawView: no nail"), 1u);
 }
 
-TEST_F(DrawView, AMissingOrSmallerSourcePaintsNothingOutsideIt)
+TEST_F(DrawView, AMissingSmallerOrLargerSourcePaintsNothingOutsideTheCanvas)
 {
     MakeUpDrawView* draw = openNail(2);
     Node* plain = inGroup(draw, "zhijia", "zhitou");
@@ -258,6 +258,43 @@ TEST_F(DrawView, AMissingOrSmallerSourcePaintsNothingOutsideIt)
     }
     EXPECT_GT(inside, 0u);
     EXPECT_EQ(outside, 0u);
+
+    // A 400 x 400 source over the same canvas: the stroke paints the canvas, which keeps its own
+    // size, and the nail on screen keeps its size.
+    const Size shown = plain->contentSize();
+    MakeUpListView* list = listOf(draw);
+    list->cellTapped(*list->getScrollList(), 0, nullptr); // clear polish
+    ASSERT_EQ(paintedPixels(*canvasImage("4-1/zhitou.png")), 0u);
+    TeskData::getInstance()->setDrawZhiJiaNum(17);
+    Ref<Image> large = Image::create(400, 400);
+    for (size_t i = 0; i < large->byteLength(); ++i)
+        large->data()[i] = 255;
+    paint()->drawImageIcons.push_back({"4-1/B3_0017_1.png", large});
+    paintOn(draw, plain, {20, 20}, {200, 280});
+    canvas = canvasImage("4-1/zhitou.png");
+    EXPECT_EQ(canvas->width(), 220);
+    EXPECT_EQ(canvas->height(), 300);
+    EXPECT_GT(paintedPixels(*canvas), 1000u);
+    EXPECT_EQ(plain->contentSize(), shown);
+    EXPECT_EQ(loggedCount("only the part inside the source paints"), 2u) << "the small and the large source";
+}
+
+} // namespace
+
+namespace {
+
+// The store is a public list of the game data; a list left short (emptied by hand) is refilled
+// to its ten entries by the confirm rather than indexed past its end.
+TEST_F(DrawView, ConfirmingIntoAnEmptiedStoreRefillsItsTenEntries)
+{
+    MakeUpDrawView* draw = openNail(4);
+    nails().clear();
+    tap(centreOf(ui(draw, "sure")));
+    step(0.5f);
+    ASSERT_EQ(nails().size(), 10u);
+    ASSERT_NE(nails()[3], nullptr);
+    ASSERT_EQ(place(4)->children().size(), 1u);
+    EXPECT_EQ(place(4)->children()[0], nails()[3]);
 }
 
 } // namespace

@@ -72,6 +72,7 @@ TEST_F(NailBase, APaintedNailReplacesItsPlaceCentredAndStretched)
     EXPECT_FLOAT_EQ(painted->position().y, 30);
     EXPECT_FLOAT_EQ(painted->scaleX(), 2);
     EXPECT_FLOAT_EQ(painted->scaleY(), 2);
+    EXPECT_TRUE(painted->drawsAnchorBoxOnly()) << "only the nail's box of the window-sized capture is drawn";
     for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10})
         EXPECT_EQ(hand->place(n)->children()[0]->name(), "nail") << n;
 

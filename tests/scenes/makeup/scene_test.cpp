@@ -28,7 +28,7 @@ TEST_F(PolishSceneTest, NailsCanBeTappedOnlyAfterSixTenthsOfASecondAndTheGuidePo
     EXPECT_EQ(TeskEffectLayer::getInstance()->getClickHead(), nullptr) << "the guide goes at the first nail";
 }
 
-TEST_F(PolishSceneTest, ATapOnNailOneOpensNailOneAndAMissOpensNothing)
+TEST_F(PolishSceneTest, ATapOnNailOneOpensNailOneAMissOpensNothingAndNoNailIsHitThroughTheOpenView)
 {
     openScene();
     step(0.7f);
@@ -37,6 +37,14 @@ TEST_F(PolishSceneTest, ATapOnNailOneOpensNailOneAndAMissOpensNothing)
     EXPECT_NE(TeskEffectLayer::getInstance()->getClickHead(), nullptr);
     MakeUpDrawView* draw = openNail(1);
     ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->getZhiJiaNum(), 1);
+    // The open drawing view takes every touch: a nail under it opens nothing more.
+    step(0.6f);
+    tap(centreOf(place(2)));
+    size_t open = 0;
+    for (const auto& child : scene->children())
+        open += dynamic_cast<MakeUpDrawView*>(child.get()) != nullptr;
+    EXPECT_EQ(open, 1u);
     EXPECT_EQ(draw->getZhiJiaNum(), 1);
 }
 
