@@ -17,7 +17,7 @@
 
 using namespace engine;
 
-struct AppManager::ListSpec {
+struct AppManager::ListKind {
     const char* tag;
     const char* path;
     const char* logName;    // "tuichu_app", "xin_app", "huobao_app"
@@ -26,9 +26,9 @@ struct AppManager::ListSpec {
 
 namespace {
 
-const AppManager::ListSpec kTuiChu{AppManager::kTuiChuTag, "/port/api/appList?type=1", "tuichu_app", 1301};
-const AppManager::ListSpec kXin{AppManager::kXinTag, "/port/api/appList?type=2", "xin_app", 1302};
-const AppManager::ListSpec kHuoBao{AppManager::kHuoBaoTag, "/port/api/appList?type=5", "huobao_app", 1303};
+const AppManager::ListKind kTuiChu{AppManager::kTuiChuTag, "/port/api/appList?type=1", "tuichu_app", 1301};
+const AppManager::ListKind kXin{AppManager::kXinTag, "/port/api/appList?type=2", "xin_app", 1302};
+const AppManager::ListKind kHuoBao{AppManager::kHuoBaoTag, "/port/api/appList?type=5", "huobao_app", 1303};
 
 std::unique_ptr<AppManager>& instanceSlot()
 {
@@ -72,62 +72,62 @@ void AppManager::destroyInstance()
 
 AppManager::AppManager() : xinBadgeRow(engine::random::next() % 6), generation_(++generationCounter()) {}
 
-const AppManager::ListSpec* AppManager::specOfTag(const std::string& tag)
+const AppManager::ListKind* AppManager::kindOfTag(const std::string& tag)
 {
-    for (const ListSpec* spec : {&kTuiChu, &kXin, &kHuoBao})
-        if (tag == spec->tag) return spec;
+    for (const ListKind* kind : {&kTuiChu, &kXin, &kHuoBao})
+        if (tag == kind->tag) return kind;
     return nullptr;
 }
 
-bool& AppManager::flagOf(const ListSpec& spec)
+bool& AppManager::flagOf(const ListKind& kind)
 {
-    return &spec == &kTuiChu ? isTuiChu : &spec == &kXin ? isXin : isHuoBao;
+    return &kind == &kTuiChu ? isTuiChu : &kind == &kXin ? isXin : isHuoBao;
 }
 
-std::vector<APP_TYPE>& AppManager::listOf(const ListSpec& spec)
+std::vector<APP_TYPE>& AppManager::listOf(const ListKind& kind)
 {
-    return &spec == &kTuiChu ? tuiChuList : &spec == &kXin ? xinList : huoBaoList;
+    return &kind == &kTuiChu ? tuiChuList : &kind == &kXin ? xinList : huoBaoList;
 }
 
 void AppManager::addXinAppHttp() { requestList(kXin); }
 void AppManager::addHuoBaoAppHttp() { requestList(kHuoBao); }
 void AppManager::addTuiChuAppHttp() { requestList(kTuiChu); }
 
-void AppManager::requestList(const ListSpec& spec)
+void AppManager::requestList(const ListKind& kind)
 {
-    if (ishadValueFromVector(appRequestTags, spec.tag)) return;
+    if (ishadValueFromVector(appRequestTags, kind.tag)) return;
     uint64_t g = generation_;
-    HttpClient::get().get(ServerAddress::promoUrl(spec.path), spec.tag, [g](const HttpResponse& r) {
+    HttpClient::get().get(ServerAddress::promoUrl(kind.path), kind.tag, [g](const HttpResponse& r) {
         if (AppManager* m = liveManager(g)) m->onResponseCallback(r);
     });
-    appRequestTags.push_back(spec.tag);
+    appRequestTags.push_back(kind.tag);
     ++listRequestsSent_;
 }
 
 void AppManager::onResponseCallback(const HttpResponse& response)
 {
     ++listAnswers_;
-    const ListSpec* spec = specOfTag(response.tag);
-    if (spec && !response.ok) {
-        onListFailed(*spec, response);
+    const ListKind* kind = kindOfTag(response.tag);
+    if (kind && !response.ok) {
+        onListFailed(*kind, response);
         return;
     }
-    if (spec && !flagOf(*spec)) takeInList(*spec, response);
+    if (kind && !flagOf(*kind)) takeInList(*kind, response);
     startPollerIfReady();
 }
 
-void AppManager::takeInList(const ListSpec& spec, const HttpResponse& response)
+void AppManager::takeInList(const ListKind& kind, const HttpResponse& response)
 {
-    listBackoff_[spec.tag].succeeded();
+    listBackoff_[kind.tag].succeeded();
     promo::CatalogueBody body = promo::parseCatalogueBody(response.body.data(), response.body.size());
-    if (!body.valid) log::warn("AppList", "%s: %s; no entries", spec.tag, body.error.c_str());
+    if (!body.valid) log::warn("AppList", "%s: %s; no entries", kind.tag, body.error.c_str());
     if (body.capped)
-        log::warn("AppList", "%s: more than %zu entries; the rest are dropped", spec.tag, promo::kMaxEntries);
+        log::warn("AppList", "%s: more than %zu entries; the rest are dropped", kind.tag, promo::kMaxEntries);
     if (body.skipped)
-        log::warn("AppList", "%s: %zu entries skipped (not objects, or oversized texts)", spec.tag,
+        log::warn("AppList", "%s: %zu entries skipped (not objects, or oversized texts)", kind.tag,
                   body.skipped);
 
-    std::vector<APP_TYPE>& list = listOf(spec);
+    std::vector<APP_TYPE>& list = listOf(kind);
     promo::TakenIn taken =
         promo::takeInCatalogue(body.apps, TeskData::getInstance()->getAppList(), list, kSelfPackage);
     for (const std::string& package : taken.installed)
@@ -136,36 +136,36 @@ void AppManager::takeInList(const ListSpec& spec, const HttpResponse& response)
         log::debug("AppList", "is_recommend %d", *taken.selfType ? 1 : 0);
         self_type = *taken.selfType;
     }
-    if (taken.marked) flagOf(spec) = true;
+    if (taken.marked) flagOf(kind) = true;
     for (APP_TYPE& app : taken.added) {
-        log::debug("AppList", "AppList : http_%s", spec.logName);
-        log::debug("AppList", "http %s name:%s\niamge:%s\nimage1:%s\nimage2:%s", spec.logName,
+        log::debug("AppList", "AppList : http_%s", kind.logName);
+        log::debug("AppList", "http %s name:%s\niamge:%s\nimage1:%s\nimage2:%s", kind.logName,
                    app.app_name.c_str(), app.app_image.c_str(), app.ac_image1.c_str(), app.ac_image2.c_str());
         list.push_back(std::move(app));
     }
-    log::info("AppList", "%s: %zu games listed, %zu installed", spec.tag, list.size(),
+    log::info("AppList", "%s: %zu games listed, %zu installed", kind.tag, list.size(),
               taken.installed.size());
-    if (&spec == &kHuoBao) drawBadgeIndexes();
+    if (&kind == &kHuoBao) drawBadgeIndexes();
 }
 
-void AppManager::onListFailed(const ListSpec& spec, const HttpResponse& response)
+void AppManager::onListFailed(const ListKind& kind, const HttpResponse& response)
 {
-    removeAll(appRequestTags, spec.tag);
-    double wait = listBackoff_[spec.tag].failed(randomUnit());
-    log::info("AppList", "http fail: %s (%s; again in %.1f s)", response.error.c_str(), spec.tag, wait);
+    removeAll(appRequestTags, kind.tag);
+    double wait = listBackoff_[kind.tag].failed(randomUnit());
+    log::info("AppList", "http fail: %s (%s; again in %.1f s)", response.error.c_str(), kind.tag, wait);
     Scene* scene = Director::get().runningScene();
     if (!scene) {
         log::warn("AppList", "%s: no running scene to time the next try; the list is not asked for again",
-                  spec.tag);
+                  kind.tag);
         return;
     }
-    const ListSpec* s = &spec;
+    const ListKind* s = &kind;
     uint64_t g = generation_;
-    scene->stopActionByTag(spec.retryActionTag);
+    scene->stopActionByTag(kind.retryActionTag);
     Ref<Action> retry = Sequence::create({Delay::create(static_cast<float>(wait)), Call::create([s, g] {
                                               if (AppManager* m = liveManager(g)) m->requestList(*s);
                                           })});
-    retry->setTag(spec.retryActionTag);
+    retry->setTag(kind.retryActionTag);
     scene->runAction(retry);
 }
 

@@ -64,7 +64,7 @@ public:
     std::vector<std::string> pngRequestTags;
     std::vector<std::string> appRequestTags;
 
-    struct ListSpec; // one of the three lists: its tag, path and names
+    struct ListKind; // one of the three lists: its tag, path and names
 
     // Requests sent so far in this run, for tests and logs.
     int listRequestsSent() const { return listRequestsSent_; }
@@ -74,10 +74,10 @@ public:
 private:
     AppManager();
 
-    static const ListSpec* specOfTag(const std::string& tag);
-    void requestList(const ListSpec& spec);
-    void takeInList(const ListSpec& spec, const engine::HttpResponse& response);
-    void onListFailed(const ListSpec& spec, const engine::HttpResponse& response);
+    static const ListKind* kindOfTag(const std::string& tag);
+    void requestList(const ListKind& kind);
+    void takeInList(const ListKind& kind, const engine::HttpResponse& response);
+    void onListFailed(const ListKind& kind, const engine::HttpResponse& response);
     void drawBadgeIndexes();
     void startPollerIfReady();
     void pollIcons();
@@ -85,8 +85,8 @@ private:
     void requestIcon(std::vector<APP_TYPE>& list, const char* prefix, int index);
     void onIconFailed(const std::string& tag, const std::string& why);
     void setIcon(const std::string& tag, const engine::Ref<engine::Image>& image);
-    bool& flagOf(const ListSpec& spec);
-    std::vector<APP_TYPE>& listOf(const ListSpec& spec);
+    bool& flagOf(const ListKind& kind);
+    std::vector<APP_TYPE>& listOf(const ListKind& kind);
 
     struct IconTries {
         promo::Backoff backoff;
