@@ -136,7 +136,8 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
     }
     if (o.headless && o.script.empty() && o.monkey == 0 && !o.help) {
         // Nothing would ever end such a run, and nothing shows it.
-        r.error = "--headless needs --script FILE (or --monkey N): a headless run shows nothing and would never end";
+        r.error = "--headless needs --script FILE (or --monkey N): a headless run shows nothing and would "
+                  "never end";
         return r;
     }
     if (sawSafeTop && o.safeTop >= o.height) {

@@ -10,8 +10,8 @@
 // leaks: taps, drags, back keys, the host's advert and app-list callbacks, trips to the
 // background, and pauses of a few frames, over whatever scenes the game reaches. When the scene
 // has not changed for a while it restarts: every other time from the map, and in between straight
-// into the next station in turn, so every station is played early in a run and often after. Call beforeStep() before every
-// Director::step(); the same seed plays the same events.
+// into the next station in turn, so every station is played early in a run and often after. Call beforeStep()
+// before every Director::step(); the same seed plays the same events.
 class Monkey {
 public:
     struct Hooks {

@@ -1,11 +1,11 @@
 #include "privacy/PingFenView.h"
 
+#include "app/TeskSDKManager.h"
 #include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/scene/Director.h"
 #include "engine/services/Settings.h"
-#include "app/TeskSDKManager.h"
 #include "privacy/PingFenManager.h"
 
 using namespace engine;

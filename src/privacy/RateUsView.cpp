@@ -1,9 +1,9 @@
 #include "privacy/RateUsView.h"
 
 #include "app/TeskReaderManager.h"
+#include "app/TeskSDKManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
-#include "app/TeskSDKManager.h"
 
 using namespace engine;
 

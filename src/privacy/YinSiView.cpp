@@ -2,6 +2,7 @@
 
 #include "app/TeskButtonLayer.h"
 #include "app/TeskReaderManager.h"
+#include "app/TeskSDKManager.h"
 #include "app/TeskScreenManager.h"
 #include "app/TeskSoundManager.h"
 #include "engine/actions/Composite.h"
@@ -11,7 +12,6 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/services/Settings.h"
-#include "app/TeskSDKManager.h"
 
 using namespace engine;
 

@@ -250,13 +250,12 @@ TEST_P(PrintScreenFailureTest, AnUnwrittenPhotoIsNotHandedOnAndTheNextTapTriesAg
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PrintScreenFailureTest,
-    ::testing::Values(FailureCase{"host without the method", FailureCase::Missing, "gives no picture path"},
-                      FailureCase{"empty path", FailureCase::Empty, "gave an empty picture path"},
-                      FailureCase{"folder is a file", FailureCase::FileAsFolder,
-                                  "its folder is not a folder"},
-                      FailureCase{"folder missing", FailureCase::NoFolder, "its folder does not exist"},
-                      FailureCase{"folder read-only", FailureCase::ReadOnlyFolder,
-                                  "its folder is not writable"}));
+    ::testing::Values(
+        FailureCase{"host without the method", FailureCase::Missing, "gives no picture path"},
+        FailureCase{"empty path", FailureCase::Empty, "gave an empty picture path"},
+        FailureCase{"folder is a file", FailureCase::FileAsFolder, "its folder is not a folder"},
+        FailureCase{"folder missing", FailureCase::NoFolder, "its folder does not exist"},
+        FailureCase{"folder read-only", FailureCase::ReadOnlyFolder, "its folder is not writable"}));
 
 TEST_F(PrintScreenTest, ButtonsKeepTheirShapeOnAStretchedLayoutAndThePictureFitsTheFrame)
 {
