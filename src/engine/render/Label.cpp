@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 namespace engine {
 
@@ -48,6 +49,46 @@ TTF_Font* fontOfSize(int size)
     return font;
 }
 
+// SDL_ttf's wrapping takes time that grows with the square of the text's length, so long text is
+// rendered in blocks of whole lines, each on its own, and stacked.
+constexpr size_t kBlockBytes = 4096;
+
+// The longest text a label shows. Longer text, from a broken layout or a downloaded page, would ask
+// for minutes of work and gigabytes of pictures; it is cut at a whole character, with a log line.
+constexpr size_t kMaxTextBytes = 64 * 1024;
+
+// The length of the longest prefix of at most max bytes that ends on a whole UTF-8 character.
+size_t wholeCharacters(std::string_view text, size_t max)
+{
+    if (text.size() <= max) return text.size();
+    size_t n = max;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    return n;
+}
+
+// The text in blocks of at most kBlockBytes, split at newlines where there is one (the newline
+// itself is dropped, as a line break between blocks), else at a whole character. An empty block is
+// a blank line.
+std::vector<std::string> textBlocks(std::string_view text)
+{
+    std::vector<std::string> blocks;
+    while (text.size() > kBlockBytes) {
+        size_t newline = text.rfind('\n', kBlockBytes);
+        if (newline != std::string_view::npos) {
+            blocks.emplace_back(text.substr(0, newline));
+            text.remove_prefix(newline + 1);
+            continue;
+        }
+        size_t cut = wholeCharacters(text, kBlockBytes);
+        if (cut == 0) cut = kBlockBytes; // not UTF-8: any byte will do
+        blocks.emplace_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+    }
+    blocks.emplace_back(text);
+    return blocks;
+}
+
 int pixelSize(float fontSize) { return std::clamp(static_cast<int>(std::lround(fontSize)), 1, 1000); }
 
 Ref<Image> imageOfRows(SDL_Surface* s, int firstRow, int rows)
@@ -62,6 +103,20 @@ Ref<Image> imageOfRows(SDL_Surface* s, int firstRow, int rows)
                     row);
     }
     return image;
+}
+
+// One block of text rendered white, as RGBA pixels (null, with a log line, when it cannot be).
+SDL_Surface* blockSurface(TTF_Font* font, const std::string& block, float width)
+{
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, block.c_str(), SDL_Color{255, 255, 255, 255},
+                                                          static_cast<Uint32>(std::lround(width)));
+    if (!surface) {
+        log::warn("Label", "cannot render \"%.40s\": %s", block.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    return rgba;
 }
 
 } // namespace
@@ -136,36 +191,41 @@ bool Label::render()
     strips_.clear();
     textWidth_ = textHeight_ = 0;
     TTF_Font* font = fontOfSize(pixelSize(fontSize_));
-    SDL_Surface* surface = nullptr;
     if (font && !text_.empty()) {
         TTF_SetFontWrappedAlign(font, align_ == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                       : align_ == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                : TTF_WRAPPED_ALIGN_LEFT);
-        surface = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255},
-                                                 static_cast<Uint32>(std::lround(width_)));
-        if (!surface) log::warn("Label", "cannot render \"%.40s\": %s", text_.c_str(), TTF_GetError());
-    }
-    if (surface) {
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
-        if (rgba) {
-            textWidth_ = static_cast<float>(rgba->w);
-            textHeight_ = static_cast<float>(rgba->h);
-            Renderer* r = Renderer::current();
-            int limit = std::min(r ? r->maxTextureSize() : 4096, Image::kMaxSide);
-            SDL_LockSurface(rgba);
-            for (int top = 0; top < rgba->h; top += limit) {
-                int rows = std::min(limit, rgba->h - top);
-                Ref<Image> image = imageOfRows(rgba, top, rows);
-                Ref<Texture> texture = image ? Texture::create(image) : nullptr;
-                if (texture) strips_.push_back({texture, static_cast<float>(top)});
+        std::string_view shown = std::string_view(text_).substr(0, wholeCharacters(text_, kMaxTextBytes));
+        if (shown.size() < text_.size())
+            log::warn("Label", "text of %zu bytes cut to its first %zu (\"%.40s\")", text_.size(),
+                      shown.size(), text_.c_str());
+        for (const std::string& block : textBlocks(shown)) {
+            if (block.empty()) {
+                textHeight_ += static_cast<float>(TTF_FontLineSkip(font)); // a blank line
+            } else if (SDL_Surface* rgba = blockSurface(font, block, width_)) {
+                addStrips(rgba);
+                SDL_FreeSurface(rgba);
             }
-            SDL_UnlockSurface(rgba);
-            SDL_FreeSurface(rgba);
         }
     }
     if (autoSize_) setContentSize({width_ > 0 ? width_ : textWidth_, textHeight_});
     return !strips_.empty();
+}
+
+// A block's pixels below the blocks before it, in strips no taller than the renderer's largest texture.
+void Label::addStrips(SDL_Surface* rgba)
+{
+    Renderer* r = Renderer::current();
+    int limit = std::min(r ? r->maxTextureSize() : 4096, Image::kMaxSide);
+    SDL_LockSurface(rgba);
+    for (int top = 0; top < rgba->h; top += limit) {
+        Ref<Image> image = imageOfRows(rgba, top, std::min(limit, rgba->h - top));
+        Ref<Texture> texture = image ? Texture::create(image) : nullptr;
+        if (texture) strips_.push_back({texture, textHeight_ + static_cast<float>(top)});
+    }
+    SDL_UnlockSurface(rgba);
+    textWidth_ = std::max(textWidth_, static_cast<float>(rgba->w));
+    textHeight_ += static_cast<float>(rgba->h);
 }
 
 void Label::draw(Renderer& renderer, const Affine& world)
@@ -173,11 +233,13 @@ void Label::draw(Renderer& renderer, const Affine& world)
     if (strips_.empty()) return;
     Size box = contentSize();
     float alignFactor = align_ == Align::Center ? 0.5f : align_ == Align::Right ? 1.0f : 0.0f;
-    float x = (box.width - textWidth_) * alignFactor;
     Color4 c = tintedColor(color(), opacity());
     for (auto& strip : strips_) {
+        float w = static_cast<float>(strip.texture->width());
         float h = static_cast<float>(strip.texture->height());
-        Rect quad{x, box.height - strip.top - h, static_cast<float>(strip.texture->width()), h};
+        // Each block is aligned on its own, as its lines are within it.
+        float x = (box.width - w) * alignFactor;
+        Rect quad{x, box.height - strip.top - h, w, h};
         renderer.drawQuad(strip.texture->handle(renderer), world, quad, {0, 0, 1, 1}, c, Blend::Normal);
     }
 }

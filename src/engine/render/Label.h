@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
+
 namespace engine {
 
 // A line or block of text in one font that covers Latin and CJK. The text is drawn white and
@@ -52,6 +54,7 @@ private:
         float top = 0; // distance from the text's top edge
     };
     bool render();
+    void addStrips(SDL_Surface* rgba);
 
     std::string text_;
     float fontSize_ = 24;

@@ -262,6 +262,39 @@ TEST_F(RenderTargets, LabelTallerThanTheLargestTextureIsSplit)
     EXPECT_GT(inkInRows(h - 40, h), 20);
 }
 
+TEST_F(RenderTargets, LongTextIsRenderedInBlocksAndCutAtSixtyFourKilobytes)
+{
+    // Thousands of lines are rendered block by block: every line keeps its place below the last.
+    Ref<Label> two = Label::create("行\n行", 20, 300);
+    float oneLine = Label::create("行", 20, 300)->renderedHeight();
+    float step = two->renderedHeight() - oneLine;
+    ASSERT_GT(step, 0);
+    std::string lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += "行 " + std::to_string(i) + "\n";
+    ASSERT_GT(lines.size(), 16000u);
+    Ref<Label> tall = Label::create(lines, 20, 300);
+    EXPECT_NEAR(tall->renderedHeight(), oneLine + 2999 * step, 3000 * step * 0.01f);
+    EXPECT_GT(tall->stripCount(), 1u);
+    EXPECT_FALSE(logged("cut to"));
+
+    // Past 64 KiB the text is cut at a whole character (a three-byte one straddles the limit here),
+    // with one line, and shows exactly what its first 64 KiB show.
+    std::string huge;
+    while (huge.size() < 200000)
+        huge += "隐私政策 Privacy policy 隐私政策。";
+    Ref<Label> cut = Label::create(huge, 20, 300);
+    EXPECT_TRUE(logged("cut to its first"));
+    size_t keep = 65536;
+    while ((static_cast<unsigned char>(huge[keep]) & 0xC0) == 0x80)
+        --keep;
+    EXPECT_LT(keep, 65536u);
+    Ref<Label> first = Label::create(huge.substr(0, keep), 20, 300);
+    EXPECT_EQ(cut->text(), huge);
+    EXPECT_EQ(cut->renderedHeight(), first->renderedHeight());
+    EXPECT_GT(cut->renderedHeight(), 1000);
+}
+
 TEST_F(RenderTargets, FixtureCapturesTheRunningScene)
 {
     EXPECT_FALSE(captureScreen());
