@@ -68,21 +68,16 @@ void AppView::onRun()
     } else {
         startFilling();
     }
-    setPosition(-win.width, 0);
-    runAction(easeBackOut(MoveTo::create(0.5f, {0, 0})));
+    promo::slideInFromLeft(this);
 }
 
 void AppView::startFilling()
 {
     AppManager* apps = AppManager::getInstance();
-    if (apps->isXin && apps->isHuoBao) {
+    if (apps->isXin && apps->isHuoBao)
         getHttp();
-        return;
-    }
-    Ref<Action> wait =
-        RepeatForever::create(Sequence::create({Delay::create(0.1f), Call::create([this] { getHttp(); })}));
-    wait->setTag(kWaitActionTag);
-    runAction(wait);
+    else
+        promo::pollEveryTenth(this, kWaitActionTag, [this] { getHttp(); });
 }
 
 Node* AppView::xinBlock() const
