@@ -1,5 +1,6 @@
 #include "promo/AppView.h"
 
+#include "app/PageScroll.h"
 #include "app/TeskReaderManager.h"
 #include "app/TeskSDKManager.h"
 #include "engine/actions/Composite.h"
@@ -30,16 +31,8 @@ void AppView::onRun()
     setUINode(page.get());
     addChild(bg);
 
-    Ref<ScrollView> scroll = ScrollView::create({win.width, win.height - static_cast<float>(top)});
-    scroll->setDirection(ScrollView::Direction::Vertical);
-    scroll->setBounceable(false);
-    scroll->setAnchorPoint({0, 0});
-    scroll->setPosition(toLocal({0, 0}));
-    scroll->setName("scroll_view");
-    addChild(scroll);
-    scroll_ = scroll.get();
-    scroll->container()->addChild(page);
-    scroll->scrollToTop();
+    scroll_ = addPageScroll(this, page.get(), {win.width, win.height - static_cast<float>(top)});
+    scroll_->scrollToTop();
 
     addChild(close, 1);
     close->setPosition(close->position().x, close->position().y - static_cast<float>(top));

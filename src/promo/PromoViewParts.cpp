@@ -99,4 +99,5 @@ void slideInFromLeft(Node* view)
     view->setPosition(-Director::get().windowSize().width, 0);
     view->runAction(easeBackOut(MoveTo::create(0.5f, {0, 0})));
 }
+
 } // namespace promo
