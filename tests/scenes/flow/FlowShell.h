@@ -4,9 +4,9 @@
 // so each test states exactly the nodes it relies on, and the prompts' run counter fresh.
 
 #include "support/SceneShell.h"
+#include "support/TouchProbe.h"
 
 #include "app/ShellPlugins.h"
-#include "app/TeskBaseView.h"
 #include "app/TeskBgLayer.h"
 #include "app/TeskButtonLayer.h"
 #include "app/TeskEffectLayer.h"
@@ -123,18 +123,6 @@ private:
     std::string assets_;
 };
 
-// An ordinary view that claims every touch and counts them: whatever reaches it was not taken by
-// the view under test.
-class TouchProbe : public TeskBaseView {
-public:
-    static engine::Ref<TouchProbe> create() { return createView<TouchProbe>(); }
-    const char* typeName() const override { return "TouchProbe"; }
-    bool onTouchBegan(const engine::Touch&) override
-    {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using ::TouchProbe;
 
 } // namespace flowtest
