@@ -2,21 +2,14 @@
 // sweeping over the foamed hand, its spray running, bubbles shrinking away, wet areas fading in
 // and their drips falling. One iteration is one frame step (input, timers, actions) plus drawing
 // it; the counters give the median frame, the median drawing time and the share spent drawing.
-#include "app/AppDelegate.h"
-#include "app/ShellReset.h"
+#include "BenchShell.h"
+
 #include "app/TeskMainLayer.h"
 #include "app/TeskScreenManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/services/Audio.h"
-#include "engine/services/Files.h"
-#include "engine/services/RecordingAudio.h"
-#include "engine/services/Settings.h"
-#include "game/GameAssembly.h"
-#include "host/HostBridge.h"
-#include "host/RecordingHost.h"
 #include "scenes/mask/MaskToolView.h"
 #include "scenes/mask/MaskView.h"
 
@@ -25,9 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 using namespace engine;
@@ -36,32 +26,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kSweepFrames = 120; // two seconds of rinsing, then the hand is foamed again
-
-Ref<Window>& window()
-{
-    static Ref<Window> w;
-    return w;
-}
-
-void prepare()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    static bool once = false;
-    if (once) return;
-    once = true;
-    Director::get().setWindowSize({1080, 1920});
-    Window::Options options;
-    options.width = 1080;
-    options.height = 1920;
-    options.headless = true;
-    window() = Window::create(options);
-    auto dir = std::filesystem::temp_directory_path() / "gp_mask_bench";
-    std::filesystem::create_directories(dir);
-    Settings::get().setDataDir(dir.string());
-    Settings::get().setBool("yinsi_agree", true);
-    Files::get().setAssetRoot(GP_BINARY_DIR "/assets");
-}
 
 void frames(int n)
 {
@@ -91,14 +55,8 @@ struct Station {
 // A fresh launch into the station, the soap's work done, and the shower in the hand.
 Station openFoamedHand()
 {
-    resetShell();
-    Director::get().setWindowSize({1080, 1920});
-    HostBridge::set(std::make_unique<RecordingHost>());
-    Audio::set(std::make_unique<RecordingAudio>());
-    Files::get().clearSearchPaths();
-    assembleGame();
-    AppDelegate::nativeEntry();
-    AppDelegate::current()->applicationDidFinishLaunching();
+    bench::assembleShell();
+    bench::launchShell();
     Director::get().setDrawEveryFrame(false);
     frames(60);
     TeskScreenManager::getInstance()->changeScene(SCENE_MASK);
@@ -159,12 +117,12 @@ double median(std::vector<double> v)
 
 void BM_ShowerOverFoamedHand(benchmark::State& state)
 {
-    prepare();
-    if (!window()) {
+    bench::startHeadlessOnce("gp_mask_bench");
+    if (!bench::window()) {
         state.SkipWithError("no window");
         return;
     }
-    SDL_Renderer* sdl = window()->renderer().sdl();
+    SDL_Renderer* sdl = bench::window()->renderer().sdl();
     std::vector<double> totals, draws;
     Station station;
     int frame = kSweepFrames;
@@ -182,7 +140,7 @@ void BM_ShowerOverFoamedHand(benchmark::State& state)
         const auto t0 = Clock::now();
         Director::get().step(kFrame);
         const auto t1 = Clock::now();
-        window()->drawFrame(*Director::get().runningScene());
+        bench::window()->drawFrame(*Director::get().runningScene());
         // Reading one pixel waits for the GPU, so its work is counted in this frame.
         uint8_t pixel[4];
         SDL_Rect one{0, 0, 1, 1};

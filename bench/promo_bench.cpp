@@ -1,31 +1,18 @@
 // The promotions: the catalogue client's work on one list body of N games (parse, drop the
 // installed games, drop repeated links), and the app wall's frame with 40 icons at 1080 x 1920,
 // headless with the built assets (one frame step and the drawing, one pixel read back).
-#include "app/AppDelegate.h"
+#include "BenchShell.h"
+
 #include "app/ShellPlugins.h"
-#include "app/ShellReset.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/services/Audio.h"
-#include "engine/services/Files.h"
-#include "engine/services/RecordingAudio.h"
-#include "engine/services/Settings.h"
-#include "game/GameAssembly.h"
-#include "host/HostBridge.h"
-#include "host/RecordingHost.h"
 #include "promo/AppManager.h"
 #include "promo/AppView.h"
 #include "promo/CatalogueBody.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,14 +64,6 @@ BENCHMARK(BM_Catalogue)
     ->ArgsProduct({{100, 1000, 10000}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
-constexpr int kWidth = 1080, kHeight = 1920;
-
-Ref<Window>& window()
-{
-    static Ref<Window> w;
-    return w;
-}
-
 Ref<Image> iconPicture(int i)
 {
     Ref<Image> image = Image::create(128, 128);
@@ -98,31 +77,11 @@ Ref<Image> iconPicture(int i)
 
 void openWallWithFortyIcons()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Director::get().setWindowSize({kWidth, kHeight});
-    if (!window()) {
-        Window::Options options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.headless = true;
-        window() = Window::create(options);
-    }
-    auto dir = std::filesystem::temp_directory_path() / "gp_promo_bench";
-    std::filesystem::create_directories(dir);
-    Settings::get().setDataDir(dir.string());
-    Settings::get().setBool("yinsi_agree", true);
-    Files::get().setAssetRoot(GP_BINARY_DIR "/assets");
-    resetShell();
-    Director::get().setWindowSize({kWidth, kHeight});
-    HostBridge::set(std::make_unique<RecordingHost>());
-    Audio::set(std::make_unique<RecordingAudio>());
-    Files::get().clearSearchPaths();
-    assembleGame();
+    bench::startHeadless("gp_promo_bench");
+    bench::assembleShell();
     ShellPlugins::get().startCatalogueRequests = nullptr; // the lists are filled in below
     ShellPlugins::get().requestPolicy = nullptr;          // and no server is asked for the policy
-    AppDelegate::nativeEntry();
-    AppDelegate::current()->applicationDidFinishLaunching();
+    bench::launchShell();
     Director::get().advance(120);
 
     AppManager* apps = AppManager::getInstance();
@@ -138,36 +97,10 @@ void openWallWithFortyIcons()
     Director::get().advance(600); // slid in and filled, icon by icon
 }
 
-void drawAndFinish(Scene& root)
-{
-    Renderer& renderer = window()->renderer();
-    renderer.beginFrame({0, 0, 0, 255});
-    root.visit(renderer, Affine::identity());
-    renderer.flush();
-    uint8_t pixel[4];
-    SDL_Rect one{kWidth / 2, kHeight / 2, 1, 1};
-    SDL_RenderReadPixels(renderer.sdl(), &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);
-    benchmark::DoNotOptimize(pixel);
-    SDL_RenderPresent(renderer.sdl());
-}
-
 void BM_WallFrame(benchmark::State& state)
 {
     openWallWithFortyIcons();
-    Scene* root = Director::get().runningScene();
-    std::vector<double> samples;
-    for (int i = 0; i < 10; ++i) // warm the texture uploads and the driver
-        drawAndFinish(*root);
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        Director::get().step(1.0f / 60.0f);
-        drawAndFinish(*root);
-        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        samples.push_back(seconds * 1000.0);
-    }
-    std::sort(samples.begin(), samples.end());
-    if (!samples.empty()) state.counters["median_ms"] = samples[samples.size() / 2];
+    bench::timeFrames(state);
 }
 BENCHMARK(BM_WallFrame)->Name("promo/wall_frame_40_icons")->UseManualTime()->Unit(benchmark::kMillisecond);
 

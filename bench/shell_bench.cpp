@@ -1,66 +1,26 @@
 // Start-up and scene building of the game's shell, headless at 1080 x 1920 with the built assets:
 // launch to the first drawn frame, and the frame step in which the scene manager builds each of
 // the first screens (the loading cover's loadingCallBack).
-#include "app/AppDelegate.h"
-#include "app/ShellReset.h"
+#include "BenchShell.h"
+
 #include "app/TeskScreenManager.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/services/Audio.h"
-#include "engine/services/Files.h"
-#include "engine/services/RecordingAudio.h"
-#include "engine/services/Settings.h"
-#include "game/GameAssembly.h"
-#include "host/HostBridge.h"
-#include "host/RecordingHost.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 using namespace engine;
 
 namespace {
 
-Ref<Window>& window()
-{
-    static Ref<Window> w;
-    return w;
-}
-
-void prepare()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    static bool once = false;
-    if (once) return;
-    once = true;
-    Director::get().setWindowSize({1080, 1920});
-    Window::Options options;
-    options.width = 1080;
-    options.height = 1920;
-    options.headless = true;
-    window() = Window::create(options);
-    auto dir = std::filesystem::temp_directory_path() / "gp_shell_bench";
-    std::filesystem::create_directories(dir);
-    Settings::get().setDataDir(dir.string());
-    Settings::get().setBool("yinsi_agree", true);
-    Files::get().setAssetRoot(GP_BINARY_DIR "/assets");
-}
+void prepare() { bench::startHeadlessOnce("gp_shell_bench"); }
 
 void launch()
 {
-    resetShell();
+    bench::assembleShell();
     Director::get().purgeCachedData(); // every launch decodes its pictures again, as a new process would
-    Director::get().setWindowSize({1080, 1920});
-    HostBridge::set(std::make_unique<RecordingHost>());
-    Audio::set(std::make_unique<RecordingAudio>());
-    Files::get().clearSearchPaths();
-    assembleGame();
-    AppDelegate::nativeEntry();
-    AppDelegate::current()->applicationDidFinishLaunching();
+    bench::launchShell();
 }
 
 void BM_LaunchToFirstFrame(benchmark::State& state)
@@ -68,7 +28,7 @@ void BM_LaunchToFirstFrame(benchmark::State& state)
     prepare();
     for (auto _ : state) {
         launch();
-        window()->drawFrame(*Director::get().runningScene());
+        bench::window()->drawFrame(*Director::get().runningScene());
     }
 }
 BENCHMARK(BM_LaunchToFirstFrame)->Name("launch/first_frame")->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "privacy/YinSiZhengCeKuangView.h"
 
+#include "app/PageScroll.h"
 #include "app/TeskReaderManager.h"
 #include "app/TeskSDKManager.h"
 #include "app/TeskScreenManager.h"
@@ -88,19 +89,11 @@ void YinSiZhengCeKuangView::addNeiRong()
     if (Node* tiao = findIn(closeNode, "tiao")) bar = tiao->contentSize().height * closeNode->scaleY();
     float viewHeight = static_cast<float>(static_cast<int>(win.height - static_cast<float>(topStrip_)) -
                                           static_cast<int>(bar));
-    Ref<ScrollView> scroll = ScrollView::create({win.width, viewHeight});
-    scroll->setDirection(ScrollView::Direction::Vertical);
-    scroll->setBounceable(false);
-    scroll->setAnchorPoint({0, 0});
-    scroll->setPosition(toLocal({0, 0}));
-    scroll->setName("scroll_view");
-    addChild(scroll);
-    scroll_ = scroll.get();
-    scroll->container()->addChild(page);
+    scroll_ = addPageScroll(this, page.get(), {win.width, viewHeight});
     float c = (h + 50) * page->scaleX() + win.height * 0.25f;
-    scroll->setContentSize({win.width, c});
+    scroll_->setContentSize({win.width, c});
     page->setPosition(page->position().x, page->position().y + (c - win.height));
-    scroll->scrollToTop();
+    scroll_->scrollToTop();
 }
 
 bool YinSiZhengCeKuangView::onTouchBegan(const Touch& touch)

@@ -33,14 +33,10 @@ void AddMoreView::onRun()
         }
     }
     AppManager* apps = AppManager::getInstance();
-    if (apps->isXin && apps->isHuoBao) {
+    if (apps->isXin && apps->isHuoBao)
         startFilling();
-    } else {
-        Ref<Action> wait = RepeatForever::create(
-            Sequence::create({Delay::create(0.1f), Call::create([this] { getHttp(); })}));
-        wait->setTag(kWaitActionTag);
-        runAction(wait);
-    }
+    else
+        promo::pollEveryTenth(this, kWaitActionTag, [this] { getHttp(); });
 }
 
 void AddMoreView::startFilling()

@@ -1,5 +1,6 @@
 #include "promo/AppView.h"
 
+#include "app/PageScroll.h"
 #include "app/TeskReaderManager.h"
 #include "app/TeskSDKManager.h"
 #include "engine/actions/Composite.h"
@@ -30,16 +31,8 @@ void AppView::onRun()
     setUINode(page.get());
     addChild(bg);
 
-    Ref<ScrollView> scroll = ScrollView::create({win.width, win.height - static_cast<float>(top)});
-    scroll->setDirection(ScrollView::Direction::Vertical);
-    scroll->setBounceable(false);
-    scroll->setAnchorPoint({0, 0});
-    scroll->setPosition(toLocal({0, 0}));
-    scroll->setName("scroll_view");
-    addChild(scroll);
-    scroll_ = scroll.get();
-    scroll->container()->addChild(page);
-    scroll->scrollToTop();
+    scroll_ = addPageScroll(this, page.get(), {win.width, win.height - static_cast<float>(top)});
+    scroll_->scrollToTop();
 
     addChild(close, 1);
     close->setPosition(close->position().x, close->position().y - static_cast<float>(top));
@@ -68,21 +61,16 @@ void AppView::onRun()
     } else {
         startFilling();
     }
-    setPosition(-win.width, 0);
-    runAction(easeBackOut(MoveTo::create(0.5f, {0, 0})));
+    promo::slideInFromLeft(this);
 }
 
 void AppView::startFilling()
 {
     AppManager* apps = AppManager::getInstance();
-    if (apps->isXin && apps->isHuoBao) {
+    if (apps->isXin && apps->isHuoBao)
         getHttp();
-        return;
-    }
-    Ref<Action> wait =
-        RepeatForever::create(Sequence::create({Delay::create(0.1f), Call::create([this] { getHttp(); })}));
-    wait->setTag(kWaitActionTag);
-    runAction(wait);
+    else
+        promo::pollEveryTenth(this, kWaitActionTag, [this] { getHttp(); });
 }
 
 Node* AppView::xinBlock() const

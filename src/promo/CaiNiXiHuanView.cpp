@@ -72,17 +72,11 @@ void CaiNiXiHuanView::onRun()
     if (root)
         for (const Ref<Node>& slot : root->children())
             slot->setVisible(false);
-    if (AppManager::getInstance()->isHuoBao) {
+    if (AppManager::getInstance()->isHuoBao)
         startFilling();
-    } else {
-        Ref<Action> wait = RepeatForever::create(
-            Sequence::create({Delay::create(0.1f), Call::create([this] { getHttp(); })}));
-        wait->setTag(kWaitActionTag);
-        runAction(wait);
-    }
-    float w = Director::get().windowSize().width;
-    setPosition(-w, 0);
-    runAction(easeBackOut(MoveTo::create(0.5f, {0, 0})));
+    else
+        promo::pollEveryTenth(this, kWaitActionTag, [this] { getHttp(); });
+    promo::slideInFromLeft(this);
 }
 
 void CaiNiXiHuanView::startFilling()

@@ -3,6 +3,8 @@
 #include "app/TeskSDKManager.h"
 #include "app/TeskUiLayer.h"
 #include "engine/actions/Composite.h"
+#include "engine/actions/Ease.h"
+#include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
 #include "engine/base/Random.h"
 #include "engine/render/Label.h"
@@ -82,6 +84,20 @@ int unsafeTopStrip()
 void setLabelText(Node* label, const std::string& text)
 {
     if (auto* l = dynamic_cast<Label*>(label)) l->setText(text);
+}
+
+void pollEveryTenth(Node* view, int32_t tag, std::function<void()> poll)
+{
+    Ref<Action> wait =
+        RepeatForever::create(Sequence::create({Delay::create(0.1f), Call::create(std::move(poll))}));
+    wait->setTag(tag);
+    view->runAction(wait);
+}
+
+void slideInFromLeft(Node* view)
+{
+    view->setPosition(-Director::get().windowSize().width, 0);
+    view->runAction(easeBackOut(MoveTo::create(0.5f, {0, 0})));
 }
 
 } // namespace promo

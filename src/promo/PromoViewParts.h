@@ -4,6 +4,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,5 +38,13 @@ int unsafeTopStrip();
 
 // The label child of `slot` named "name" (or `slot` itself when it is a label), set to `text`.
 void setLabelText(engine::Node* label, const std::string& text);
+
+// Calls `poll` every 0.1 s, as an action of `view` tagged `tag`, until the view stops that action
+// (the wait of a promotion view for its catalogue list).
+void pollEveryTenth(engine::Node* view, int32_t tag, std::function<void()> poll);
+
+// Puts `view` one window width to the left and slides it into place in 0.5 s, overshooting a
+// little.
+void slideInFromLeft(engine::Node* view);
 
 } // namespace promo

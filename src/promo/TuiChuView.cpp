@@ -42,14 +42,9 @@ void TuiChuView::onRun()
         startFilling();
     } else {
         log::debug("AppList", "http tuichu_app name : TeskData::getInstance()->getISAPPQUEST");
-        Ref<Action> wait = RepeatForever::create(
-            Sequence::create({Delay::create(0.1f), Call::create([this] { getHttp(); })}));
-        wait->setTag(kWaitActionTag);
-        runAction(wait);
+        promo::pollEveryTenth(this, kWaitActionTag, [this] { getHttp(); });
     }
-    float w = Director::get().windowSize().width;
-    setPosition(-w, 0);
-    runAction(easeBackOut(MoveTo::create(0.5f, {0, 0})));
+    promo::slideInFromLeft(this);
 }
 
 void TuiChuView::startFilling()

@@ -8,16 +8,6 @@ namespace {
 
 class Hostile : public GameRunTest {
 protected:
-    Outcome runWith(const std::string& script, std::vector<std::string> extra)
-    {
-        std::string file = path("hostile-script.txt");
-        writeText(file, script);
-        std::vector<std::string> args = {
-            "--headless",     "--mute",      "--data-dir",         path("data"), "--pictures-dir",
-            path("pictures"), "--promo-url", "http://127.0.0.1:9", "--script",   file};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return runProgram(args);
-    }
     fs::path copyOfTheAssets()
     {
         fs::copy(GP_BINARY_DIR "/assets", dir / "assets", fs::copy_options::recursive);
@@ -51,13 +41,13 @@ TEST_F(Hostile, ScriptsThatCannotBeUsedAreErrorsWithStatusTwo)
 
 TEST_F(Hostile, AScriptMayStartWithAByteOrderMarkAndShowsControlBytesEscaped)
 {
-    Outcome good = runWith("\xEF\xBB\xBFwait 0.1\nquit\n", {});
+    Outcome good = runScript("\xEF\xBB\xBFwait 0.1\nquit\n", {});
     EXPECT_EQ(good.status, 0) << good.output;
-    Outcome bad = runWith(std::string("wait 0.1\ntap 1 \x1b[2J\n"), {});
+    Outcome bad = runScript(std::string("wait 0.1\ntap 1 \x1b[2J\n"), {});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("\"\\x1b[2J\" is not a number"), std::string::npos) << bad.output;
     EXPECT_EQ(bad.output.find('\x1b'), std::string::npos);
-    Outcome hex = runWith("wait 0x10\n", {});
+    Outcome hex = runScript("wait 0x10\n", {});
     EXPECT_EQ(hex.status, 2);
 }
 
@@ -70,7 +60,7 @@ TEST_F(Hostile, ARelativeOrAbsoluteAssetFolderIsResolvedOnce)
     for (const std::string& assets : {relative, absolute.string()}) {
         SCOPED_TRACE(assets);
         fs::remove_all(dir / "data");
-        Outcome o = runWith("wait 0.7\ndump " + path("consent.json") + "\n", {"--assets", assets});
+        Outcome o = runScript("wait 0.7\ndump " + path("consent.json") + "\n", {"--assets", assets});
         ASSERT_EQ(o.status, 0) << o.output;
         EXPECT_EQ(o.output.find("not found"), std::string::npos) << o.output;
         rapidjson::Document d = readDump("consent.json");
@@ -115,7 +105,7 @@ TEST_F(Hostile, TheGameStartedOnEachBadFileEndsItsRunCleanly)
     };
     const std::string road = "wait 0.7\ntapnode di/agree\nwait 2.5\n", start = "tapnode start\nwait 2\n";
     // The same road on the good files: no bad file may cost much more memory than this.
-    Outcome normal = runWith(road + start + "quit\n", {"--assets", assets.string()});
+    Outcome normal = runScript(road + start + "quit\n", {"--assets", assets.string()});
     ASSERT_EQ(normal.status, 0) << normal.output.substr(0, 4000);
     ASSERT_GT(normal.peakKiB, 0);
     constexpr long kAllowanceKiB = 50 * 1024;
@@ -127,7 +117,7 @@ TEST_F(Hostile, TheGameStartedOnEachBadFileEndsItsRunCleanly)
         fs::copy_file(c.file, keep, fs::copy_options::overwrite_existing, ec);
         fs::create_directories(c.file.parent_path());
         writeText(c.file, c.content);
-        Outcome o = runWith(road + (c.reachesStart ? start : "") + "quit\n", {"--assets", assets.string()});
+        Outcome o = runScript(road + (c.reachesStart ? start : "") + "quit\n", {"--assets", assets.string()});
         EXPECT_EQ(o.status, 0) << o.output.substr(0, 4000);
         EXPECT_NE(o.output.find(c.said), std::string::npos) << o.output.substr(0, 4000);
         EXPECT_LE(o.peakKiB, normal.peakKiB + kAllowanceKiB)

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "support/RenderFixture.h"
 
+#include <initializer_list>
 #include <optional>
 
 using namespace engine;
@@ -21,6 +22,34 @@ std::optional<bool> stepUntilSaved(std::optional<bool>& result)
         Director::get().advance(1);
     return result;
 }
+
+// A 200 x 100 capture of `pictures` as the nail drawing view makes it: the anchor on the nail's
+// centre (150, 60), the nail's size (20 x 30) as the content size.
+Ref<RenderTarget> nailCapture(std::initializer_list<Node*> pictures)
+{
+    const int W = 200, H = 100;
+    Ref<RenderTarget> capture = RenderTarget::create(W, H);
+    capture->begin();
+    for (Node* picture : pictures)
+        capture->draw(picture);
+    capture->end();
+    capture->setAnchorPoint({150.0f / W, 60.0f / H});
+    capture->setContentSize({20, 30});
+    return capture;
+}
+
+// A 40 x 60 nail place centred on (50, 50) with `capture` stretched onto it.
+Ref<Node> placeHolding(RenderTarget* capture)
+{
+    Ref<Node> place = Node::create();
+    place->setContentSize({40, 60});
+    place->setAnchorPoint({0.5f, 0.5f});
+    place->setPosition(50, 50);
+    place->addChild(capture);
+    capture->setPosition(20, 30);
+    capture->setScale(40.0f / 20, 60.0f / 30);
+    return place;
+}
 } // namespace
 
 using RenderTargets = gptest::RenderFixture;
@@ -29,23 +58,10 @@ using RenderTargets = gptest::RenderFixture;
 // sets the content size to the nail's size, and a later scene stretches that onto a nail place.
 TEST_F(RenderTargets, CaptureAnchoredOnANailLandsOnItsPlace)
 {
-    const int W = 200, H = 100;
     Ref<Sprite> nail = Sprite::createFromImage(solidImage(20, 30, kGreen));
     nail->setPosition(150, 60);
-    Ref<RenderTarget> capture = RenderTarget::create(W, H);
-    capture->begin();
-    capture->draw(nail);
-    capture->end();
-    capture->setAnchorPoint({150.0f / W, 60.0f / H});
-    capture->setContentSize({20, 30});
-
-    Ref<Node> place = Node::create();
-    place->setContentSize({40, 60});
-    place->setAnchorPoint({0.5f, 0.5f});
-    place->setPosition(50, 50);
-    place->addChild(capture);
-    capture->setPosition(20, 30);
-    capture->setScale(40.0f / 20, 60.0f / 30);
+    Ref<RenderTarget> capture = nailCapture({nail.get()});
+    Ref<Node> place = placeHolding(capture.get());
 
     Ref<Image> out = renderToImage(place, 100, 100);
     for (auto [x, y] : {std::pair{32, 22}, {68, 78}, {50, 50}, {31, 50}})
@@ -61,25 +77,12 @@ TEST_F(RenderTargets, CaptureAnchoredOnANailLandsOnItsPlace)
 // round its anchor: what lies beside the nail in the picture stays out, the nail lands as before.
 TEST_F(RenderTargets, AnchorBoxOnlyShowsJustTheNailOfACapture)
 {
-    const int W = 200, H = 100;
     Ref<Sprite> nail = Sprite::createFromImage(solidImage(20, 30, kGreen));
     nail->setPosition(150, 60);
     Ref<Sprite> beside = Sprite::createFromImage(solidImage(10, 10, kWhite));
     beside->setPosition(150, 82); // just above the nail's box
-    Ref<RenderTarget> capture = RenderTarget::create(W, H);
-    capture->begin();
-    capture->draw(nail);
-    capture->draw(beside);
-    capture->end();
-    capture->setAnchorPoint({150.0f / W, 60.0f / H});
-    capture->setContentSize({20, 30});
-    Ref<Node> place = Node::create();
-    place->setContentSize({40, 60});
-    place->setAnchorPoint({0.5f, 0.5f});
-    place->setPosition(50, 50);
-    place->addChild(capture);
-    capture->setPosition(20, 30);
-    capture->setScale(2, 2);
+    Ref<RenderTarget> capture = nailCapture({nail.get(), beside.get()});
+    Ref<Node> place = placeHolding(capture.get());
 
     for (bool boxOnly : {false, true}) {
         SCOPED_TRACE(boxOnly);

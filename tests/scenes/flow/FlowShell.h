@@ -3,17 +3,16 @@
 // The shell fixture with the layouts and pictures written per test into a private asset folder,
 // so each test states exactly the nodes it relies on, and the prompts' run counter fresh.
 
-#include "support/ShellFixture.h"
+#include "support/SceneShell.h"
+#include "support/TouchProbe.h"
 
 #include "app/ShellPlugins.h"
-#include "app/TeskBaseView.h"
 #include "app/TeskBgLayer.h"
 #include "app/TeskButtonLayer.h"
 #include "app/TeskEffectLayer.h"
 #include "app/TeskMainLayer.h"
 #include "app/TeskScreenManager.h"
 #include "app/TeskUiLayer.h"
-#include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -35,32 +34,26 @@
 
 namespace flowtest {
 
-class FlowShell : public ShellFixture {
+class FlowShell : public SceneShell {
 protected:
     static constexpr float kWidth = 1080, kHeight = 1920;
 
     void SetUp() override
     {
-        ShellFixture::SetUp();
+        SceneShell::SetUp();
         char pattern[] = "/tmp/flow-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         assets_ = pattern;
         engine::Files::get().setAssetRoot(assets_);
         PingFenManager::getInstance()->reset();
-        auto lines = lines_;
-        engine::log::setSink([lines](engine::log::Level, const std::string& tag, const std::string& message) {
-            lines->push_back(tag + ": " + message);
-        });
-        buildRoot();
-        frames(1);
+        buildRootKeepingLog();
         host->clear();
         audio->clear();
     }
 
     void TearDown() override
     {
-        ShellFixture::TearDown();
-        engine::log::resetSink();
+        SceneShell::TearDown();
         std::error_code ec;
         std::filesystem::remove_all(assets_, ec);
     }
@@ -112,12 +105,6 @@ protected:
                              [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
     }
 
-    bool logged(const std::string& fragment) const
-    {
-        return std::any_of(lines_->begin(), lines_->end(),
-                           [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
-    }
-
     // The first child of `parent` of that type, or null; and how many there are.
     static engine::Node* childOfType(const engine::Node* parent, const std::string& type)
     {
@@ -134,21 +121,8 @@ protected:
 
 private:
     std::string assets_;
-    std::shared_ptr<std::vector<std::string>> lines_ = std::make_shared<std::vector<std::string>>();
 };
 
-// An ordinary view that claims every touch and counts them: whatever reaches it was not taken by
-// the view under test.
-class TouchProbe : public TeskBaseView {
-public:
-    static engine::Ref<TouchProbe> create() { return createView<TouchProbe>(); }
-    const char* typeName() const override { return "TouchProbe"; }
-    bool onTouchBegan(const engine::Touch&) override
-    {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using ::TouchProbe;
 
 } // namespace flowtest

@@ -3,52 +3,34 @@
 // The shell fixture for the polish station: the built asset pack, a fresh stroke engine, the
 // root scene with its layers, and the log lines of the test.
 
-#include "support/ShellFixture.h"
+#include "support/SceneShell.h"
 
 #include "app/TeskData.h"
 #include "app/TeskMainLayer.h"
-#include "engine/base/Log.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Director.h"
 #include "paint/TeskDrawManager.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace makeuptest {
 
-class MakeupShell : public ShellFixture {
+class MakeupShell : public SceneShell {
 protected:
     void SetUp() override
     {
-        ShellFixture::SetUp();
+        SceneShell::SetUp();
         TeskDrawManager::destroyInstance();
-        auto lines = lines_;
-        engine::log::setSink([lines](engine::log::Level, const std::string& tag, const std::string& message) {
-            lines->push_back(tag + ": " + message);
-        });
-        buildRoot();
-        frames(1);
+        buildRootKeepingLog();
     }
 
     void TearDown() override
     {
         TeskDrawManager::destroyInstance();
-        ShellFixture::TearDown();
-        engine::log::resetSink();
+        SceneShell::TearDown();
     }
-
-    size_t loggedCount(const std::string& fragment) const
-    {
-        return static_cast<size_t>(
-            std::count_if(lines_->begin(), lines_->end(),
-                          [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
-    }
-    bool logged(const std::string& fragment) const { return loggedCount(fragment) > 0; }
 
     static std::vector<engine::Ref<engine::Node>>& nails() { return TeskData::getInstance()->ZhiJiaList; }
 
@@ -77,9 +59,6 @@ protected:
         touchUp(to);
         frames(1);
     }
-
-private:
-    std::shared_ptr<std::vector<std::string>> lines_ = std::make_shared<std::vector<std::string>>();
 };
 
 } // namespace makeuptest

@@ -230,7 +230,7 @@ TEST_F(DrawView, ANailOutsideOneToTenIsRefusedWithOneLogLine)
     draw->setZhiJiaNum(0);
     draw->setZhiJiaNum(11);
     EXPECT_EQ(draw->getZhiJiaNum(), 2);
-    EXPECT_EQ(loggedCount("MakeUpDrawView: no nail"), 1u);
+    EXPECT_EQ(logCount("MakeUpDrawView: no nail"), 1u);
 }
 
 TEST_F(DrawView, AMissingSmallerOrLargerSourcePaintsNothingOutsideTheCanvas)
@@ -276,7 +276,7 @@ TEST_F(DrawView, AMissingSmallerOrLargerSourcePaintsNothingOutsideTheCanvas)
     EXPECT_EQ(canvas->height(), 300);
     EXPECT_GT(paintedPixels(*canvas), 1000u);
     EXPECT_EQ(plain->contentSize(), shown);
-    EXPECT_EQ(loggedCount("only the part inside the source paints"), 2u) << "the small and the large source";
+    EXPECT_EQ(logCount("only the part inside the source paints"), 2u) << "the small and the large source";
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST_F(NailBase, NailNumbersOutsideOneToTenDoNothingAndLogOnce)
     nails()[0] = paintedNail({20, 30}, {300, 500});
     for (int bad : {0, 11, -3, 100})
         hand->onAddZhiJia(bad);
-    EXPECT_EQ(loggedCount("no nail"), 1u);
+    EXPECT_EQ(logCount("no nail"), 1u);
     for (int n = 1; n <= 10; ++n)
         EXPECT_EQ(hand->place(n)->children()[0]->name(), "nail") << n;
 }

@@ -4,12 +4,9 @@
 // so captures, off-screen pictures and file writes happen as in the game. Frames are drawn only
 // when something asks for one (a capture, a file write).
 
-#include "app/ShellPlugins.h"
-#include "support/ShellFixture.h"
+#include "support/SceneShell.h"
 
 #include "app/ShellPlugins.h"
-#include "app/TeskScreenManager.h"
-#include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Window.h"
@@ -29,7 +26,7 @@
 
 namespace showtest {
 
-class PhotoShell : public ShellFixture {
+class PhotoShell : public SceneShell {
 protected:
     static constexpr float kWidth = 1080, kHeight = 1920;
 
@@ -53,46 +50,20 @@ protected:
     void SetUp() override
     {
         window();
-        ShellFixture::SetUp();
-        // The show scene's popup covers and pauses the scene; the tests that want it put it back.
+        SceneShell::SetUp();
+        // These suites are about the scenes themselves: the you-may-like popup that the show scene
+        // opens (it covers and pauses the scene) is tested with the promotion views; the tests
+        // that want it put it back.
         assembledYouMayLike = ShellPlugins::get().makeYouMayLike;
         ShellPlugins::get().makeYouMayLike = nullptr;
-        // These suites are about the scenes themselves: the you-may-like popup that the show
-        // scene opens is tested with the promotion views.
-        ShellPlugins::get().makeYouMayLike = nullptr;
         engine::Director::get().setDrawEveryFrame(false);
-        auto lines = lines_;
-        engine::log::setSink([lines](engine::log::Level, const std::string& tag, const std::string& message) {
-            lines->push_back(tag + ": " + message);
-        });
-        buildRoot();
-        frames(1);
+        buildRootKeepingLog();
         host->clear();
         audio->clear();
     }
 
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        engine::log::resetSink();
-    }
-
-    // Changes scene and waits for the loading cover to go.
-    void enter(CURRENTSCENE scene)
-    {
-        TeskScreenManager::getInstance()->changeScene(scene);
-        step(1.5f);
-    }
-
     using ShellFixture::tap;
     void tap(const engine::Node* node) { tap(centreOf(node)); }
-
-    size_t logCount(const std::string& fragment) const
-    {
-        return std::count_if(lines_->begin(), lines_->end(), [&](const std::string& line) {
-            return line.find(fragment) != std::string::npos;
-        });
-    }
 
     // What the player sees now, drawn at the window's size (transparent where nothing is drawn).
     static engine::Ref<engine::Image> screen()
@@ -140,9 +111,6 @@ protected:
     }
 
     ShellPlugins::Factory assembledYouMayLike; // the game's own popup, as assembled
-
-private:
-    std::shared_ptr<std::vector<std::string>> lines_ = std::make_shared<std::vector<std::string>>();
 };
 
 } // namespace showtest

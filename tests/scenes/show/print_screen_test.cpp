@@ -1,5 +1,6 @@
 // The fixture draws through a real headless GL window (Window::create in PhotoShell.h).
 #include "PhotoShell.h"
+#include "support/TouchProbe.h"
 
 #include "app/TeskButtonLayer.h"
 #include "app/TeskData.h"
@@ -282,15 +283,7 @@ TEST_F(PrintScreenTest, TheViewIsModalAndCloseRestoresTheBannerOnlyIfItWasShowin
 {
     enter(SCENE_SHOW1); // the banner is only shown past the map
     // A view under the photo view that would take any touch that reached it.
-    struct Probe : TeskBaseView {
-        bool onTouchBegan(const Touch&) override
-        {
-            ++began;
-            return true;
-        }
-        int began = 0;
-    };
-    Ref<Probe> probe = TeskBaseView::createView<Probe>();
+    Ref<TouchProbe> probe = TouchProbe::create();
     probe->setContentSize({kWidth, kHeight});
     TeskMainLayer::getInstance()->addChild(probe);
 

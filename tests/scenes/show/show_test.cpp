@@ -1,8 +1,8 @@
 // The fixture draws through a real headless GL window (Window::create in PhotoShell.h).
 #include "PhotoShell.h"
+#include "support/TouchProbe.h"
 
 #include "app/ShellPlugins.h"
-#include "app/TeskBaseView.h"
 #include "app/TeskBgLayer.h"
 #include "app/TeskData.h"
 #include "app/TeskEffectLayer.h"
@@ -146,15 +146,7 @@ TEST_F(ShowTest, ASparkleAtOnceThenEveryThreeSecondsAndTheClientsBlinkOnTheirOwn
 TEST_F(ShowTest, TheShowButtonPulsesAndATouchElsewhereReachesTheViewsBelow)
 {
     enter(SCENE_SHOW1);
-    struct Probe : TeskBaseView {
-        bool onTouchBegan(const Touch&) override
-        {
-            ++began;
-            return true;
-        }
-        int began = 0;
-    };
-    Ref<Probe> probe = TeskBaseView::createView<Probe>();
+    Ref<TouchProbe> probe = TouchProbe::create();
     TeskBgLayer::getInstance()->addChild(probe);
     frames(1);
 
