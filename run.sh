@@ -45,6 +45,6 @@ mkdir -p fullroad
 "${game[@]}" --headless --data-dir fullroad/data --pictures-dir fullroad/pictures \
   --script "$OLDPWD/tools/scripts/fullroad.txt" "$@"
 echo "run.sh: screenshots in $(pwd)/fullroad:"
-ls fullroad/*.png
+(cd fullroad && ls -- *.png)
 echo "run.sh: the photo taken at the end of the road:"
 ls "$(pwd)"/fullroad/pictures/*.png
