@@ -4,6 +4,7 @@
 // by reading one pixel back, the median reported as "median_ms").
 #pragma once
 
+#include "ScratchFolder.h"
 #include "app/AppDelegate.h"
 #include "app/ShellReset.h"
 #include "engine/render/Renderer.h"
@@ -55,8 +56,7 @@ inline void startHeadless(const char* dataFolder)
         options.headless = true;
         window() = Window::create(options);
     }
-    auto dir = std::filesystem::temp_directory_path() / dataFolder;
-    std::filesystem::create_directories(dir);
+    auto dir = scratchFolder(dataFolder);
     Settings::get().setDataDir(dir.string());
     Settings::get().setBool("yinsi_agree", true);
     Files::get().setAssetRoot(GP_BINARY_DIR "/assets");

@@ -1,6 +1,7 @@
 // How long each reader of outside files takes to refuse (or tame) a hostile input: nesting far
 // past any stack, numbers far past any sense, pictures that claim gigabytes, and files that are
 // simply huge. Every case should take well under 100 ms; the unit tests check the outcomes.
+#include "ScratchFolder.h"
 #include "desktop/ScriptParser.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
@@ -31,9 +32,7 @@ using Bytes = std::string;
 const fs::path& scratch()
 {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("gp-hostile-bench-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
+        return bench::scratchFolder("gp-hostile-bench-" + std::to_string(::getpid()));
     }();
     return dir;
 }

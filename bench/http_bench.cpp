@@ -1,6 +1,7 @@
 // The HTTP client's costs on the loopback: one request from get() to its callback in a frame step,
 // a burst through the in-flight cap, and body throughput up to the 16 MiB cap. A settings write
 // (temporary file, fsync, rename, folder fsync) is measured here too, as the other disk-bound service.
+#include "ScratchFolder.h"
 #include "engine/scene/Director.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/Settings.h"
@@ -186,7 +187,7 @@ BENCHMARK(BM_HttpBody)->Arg(64 << 10)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchma
 
 void BM_SettingsWrite(benchmark::State& state)
 {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "gp-settings-bench";
+    std::filesystem::path dir = bench::scratchFolder("gp-settings-bench");
     std::filesystem::remove_all(dir);
     engine::Settings settings(dir.string());
     int n = 0;

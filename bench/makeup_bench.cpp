@@ -3,6 +3,7 @@
 // refresh, and the drawing of the whole scene, waited for), and the confirm's capture (onSave:
 // the nail's four layers drawn into a window-sized target, waited for). Each sample is timed on
 // its own and the median is reported next to Google Benchmark's mean.
+#include "ScratchFolder.h"
 #include "app/ShellReset.h"
 #include "app/TeskData.h"
 #include "app/TeskMain.h"
@@ -98,8 +99,7 @@ MakeUpDrawView* openDrawView(int paintedNails = 0)
         options.headless = true;
         options.drawEveryFrame = true;
         window() = Window::create(options);
-        auto dir = std::filesystem::temp_directory_path() / "gp_makeup_bench";
-        std::filesystem::create_directories(dir);
+        auto dir = bench::scratchFolder("gp_makeup_bench");
         Settings::get().setDataDir(dir.string());
         Files::get().setAssetRoot(GP_BINARY_DIR "/assets");
     }
