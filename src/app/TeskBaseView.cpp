@@ -1,6 +1,9 @@
 #include "app/TeskBaseView.h"
 
 #include "app/TeskScreenManager.h"
+#include "engine/actions/Composite.h"
+#include "engine/actions/Instant.h"
+#include "engine/actions/Interval.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/render/Sprite.h"
@@ -53,6 +56,23 @@ void TeskBaseView::onEnter()
 }
 
 void TeskBaseView::onExit() { Node::onExit(); }
+
+void TeskBaseView::blink(const std::string& lid, const std::string& eye, float openSeconds,
+                         float closedSeconds)
+{
+    Node* closed = findUI(lid);
+    Node* open = findUI(eye);
+    if (!closed || !open) return;
+    // Both are children of this view's layout, which outlives the lids' actions.
+    closed->runAction(RepeatForever::create(Sequence::create({
+        Hide::create(),
+        Call::create([open] { open->setVisible(true); }),
+        Delay::create(openSeconds),
+        Show::create(),
+        Call::create([open] { open->setVisible(false); }),
+        Delay::create(closedSeconds),
+    })));
+}
 
 void TeskBaseView::onAddGrayLayer()
 {

@@ -34,6 +34,10 @@ public:
 
     // Dims everything behind the view with the grey picture stretched over the window.
     void onAddGrayLayer();
+    // The client's blink, for ever: the closed lids (layout child `lid`) hide and the open eyes
+    // (`eye`) show for openSeconds, then the lids close for closedSeconds. Nothing when either is
+    // missing.
+    void blink(const std::string& lid, const std::string& eye, float openSeconds, float closedSeconds = 0.1f);
     // True when `node` is present, visible, not fully transparent, inside visible ancestors, and
     // `point` (window coordinates) lies in its bounding box, edges included.
     bool getIsClickNode(engine::Node* node, engine::Vec2 point) const;

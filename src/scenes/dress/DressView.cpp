@@ -35,24 +35,7 @@ void DressView::loadLayouts()
     TeskBgLayer::getInstance()->addChild(bg);
 }
 
-void DressView::onEye()
-{
-    Node* lid = findUI("yanpi");
-    Node* eye = findUI("yanjing");
-    if (!lid || !eye) return;
-    lid->runAction(RepeatForever::create(Sequence::create({
-        Call::create([lid, eye] {
-            lid->setVisible(false);
-            eye->setVisible(true);
-        }),
-        Delay::create(2.0f),
-        Call::create([lid, eye] {
-            lid->setVisible(true);
-            eye->setVisible(false);
-        }),
-        Delay::create(0.1f),
-    })));
-}
+void DressView::onEye() { blink("yanpi", "yanjing", 2.0f); }
 
 void DressView::addList()
 {

@@ -75,21 +75,6 @@ void HomeView::onEye()
     blink("yanpi2", "yanjing2", 1.8f);
 }
 
-void HomeView::blink(const char* lid, const char* eye, float openSeconds)
-{
-    Node* closed = findUI(lid);
-    Node* open = findUI(eye);
-    if (!closed || !open) return;
-    closed->runAction(RepeatForever::create(Sequence::create({
-        Hide::create(),
-        Call::create([open] { open->setVisible(true); }),
-        Delay::create(openSeconds),
-        Show::create(),
-        Call::create([open] { open->setVisible(false); }),
-        Delay::create(0.1f),
-    })));
-}
-
 void HomeView::onTitleAction()
 {
     Node* title = findUI("title");

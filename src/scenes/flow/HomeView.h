@@ -24,5 +24,4 @@ public:
 private:
     void loadLayouts();
     void addCornerButtons();
-    void blink(const char* lid, const char* eye, float openSeconds);
 };

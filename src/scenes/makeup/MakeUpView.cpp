@@ -47,20 +47,7 @@ void MakeUpView::onReady()
     canTouch = true;
 }
 
-void MakeUpView::onEye()
-{
-    Node* closed = findUI("yanpi");
-    Node* open = findUI("yanjing");
-    if (!closed || !open) return;
-    closed->runAction(RepeatForever::create(Sequence::create({
-        Hide::create(),
-        Call::create([open] { open->setVisible(true); }),
-        Delay::create(2.0f),
-        Show::create(),
-        Call::create([open] { open->setVisible(false); }),
-        Delay::create(0.1f),
-    })));
-}
+void MakeUpView::onEye() { blink("yanpi", "yanjing", 2.0f); }
 
 bool MakeUpView::onTouchBegan(const Touch& touch)
 {

@@ -38,19 +38,7 @@ void MaskView::onRun()
     onEye();
 }
 
-void MaskView::onEye()
-{
-    Node* lids = findUI("yanpi");
-    Node* eyes = findUI("yanjing");
-    if (!lids || !eyes) return;
-    // Both nodes are children of this view's layout, which outlives the eyelids' actions.
-    lids->runAction(RepeatForever::create(Sequence::create({
-        Call::create([lids, eyes] { lids->setVisible(false), eyes->setVisible(true); }),
-        Delay::create(kEyesOpenSeconds),
-        Call::create([lids, eyes] { lids->setVisible(true), eyes->setVisible(false); }),
-        Delay::create(kBlinkSeconds),
-    })));
-}
+void MaskView::onEye() { blink("yanpi", "yanjing", kEyesOpenSeconds, kBlinkSeconds); }
 
 void MaskSmallHeadView::onRun()
 {
