@@ -61,15 +61,19 @@ void TeskBaseView::blink(const std::string& lid, const std::string& eye, float o
                          float closedSeconds)
 {
     Node* closed = findUI(lid);
-    Node* open = findUI(eye);
-    if (!closed || !open) return;
+    Node* open = eye.empty() ? nullptr : findUI(eye);
+    if (!closed || (!eye.empty() && !open)) return;
     // Both are children of this view's layout, which outlives the lids' actions.
     closed->runAction(RepeatForever::create(Sequence::create({
         Hide::create(),
-        Call::create([open] { open->setVisible(true); }),
+        Call::create([open] {
+            if (open) open->setVisible(true);
+        }),
         Delay::create(openSeconds),
         Show::create(),
-        Call::create([open] { open->setVisible(false); }),
+        Call::create([open] {
+            if (open) open->setVisible(false);
+        }),
         Delay::create(closedSeconds),
     })));
 }

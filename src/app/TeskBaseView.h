@@ -35,8 +35,8 @@ public:
     // Dims everything behind the view with the grey picture stretched over the window.
     void onAddGrayLayer();
     // The client's blink, for ever: the closed lids (layout child `lid`) hide and the open eyes
-    // (`eye`) show for openSeconds, then the lids close for closedSeconds. Nothing when either is
-    // missing.
+    // (`eye`, none when empty) show for openSeconds, then the lids close for closedSeconds. Nothing
+    // when a named child is missing.
     void blink(const std::string& lid, const std::string& eye, float openSeconds, float closedSeconds = 0.1f);
     // True when `node` is present, visible, not fully transparent, inside visible ancestors, and
     // `point` (window coordinates) lies in its bounding box, edges included.

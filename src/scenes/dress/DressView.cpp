@@ -6,7 +6,6 @@
 #include "engine/actions/Composite.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
-#include "engine/render/RenderTarget.h"
 #include "scenes/dress/DressListView.h"
 #include "scenes/dress/DressToolView.h"
 
@@ -19,7 +18,6 @@ void DressView::onRun()
     addList();
     onEye();
     onAddZhiJia();
-    showNailsOnly();
     resetRecords();
     hideHalos();
 }
@@ -48,11 +46,8 @@ void DressView::addList()
 
 void DressView::resetRecords()
 {
-    TeskData* data = TeskData::getInstance();
-    data->onClearJieZhi();
-    data->ShouShiList.assign(TeskData::kShouShiCount, 0);
-    data->WenShenList.assign(TeskData::kWenShenCount, 0);
-    data->onClearZuanShi();
+    for (int32_t style : {DRESS_JIEZHI, DRESS_SHOUSHI, DRESS_WENSHEN, DRESS_ZUANSHI})
+        DressListView::clearRecord(style);
 }
 
 void DressView::hideHalos()
@@ -102,18 +97,4 @@ void DressView::onOpenList(int32_t list)
 void DressView::onCloseList()
 {
     if (listView) listView->onListVisible(false);
-}
-
-// Each painted nail is a window-sized capture: drawing only the nail's own box spares filling
-// the whole window once per nail.
-void DressView::showNailsOnly()
-{
-    Node* nails = findUI("zhijia");
-    if (!nails) return;
-    for (const Ref<Node>& place : nails->children()) {
-        for (const Ref<Node>& child : place->children()) {
-            if (auto* painted = dynamic_cast<RenderTarget*>(child.get()))
-                painted->setDrawsAnchorBoxOnly(true);
-        }
-    }
 }

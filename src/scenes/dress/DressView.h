@@ -32,7 +32,6 @@ public:
 
 private:
     void loadLayouts();
-    void showNailsOnly();
     void addList();
     void resetRecords();
     void hideHalos();

@@ -11,7 +11,6 @@
 #include "engine/actions/Interval.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/render/RenderTarget.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -30,7 +29,6 @@ void ShowView::onRun()
     runSparkles();
     onEye();
     onAddZhiJia();
-    showNailsOnly();
     onAddWenShen();
     onAddShouShi();
     onAddJieZhi();
@@ -71,17 +69,8 @@ void ShowView::runSparkles()
 
 void ShowView::onEye()
 {
-    const std::pair<const char*, float> lids[] = {{"yanpi1", 2.0f}, {"yanpi2", 1.5f}};
-    for (auto [name, open] : lids) {
-        Node* lid = findUI(name);
-        if (!lid) continue;
-        lid->runAction(RepeatForever::create(Sequence::create({
-            Hide::create(),
-            Delay::create(open),
-            Show::create(),
-            Delay::create(0.1f),
-        })));
-    }
+    blink("yanpi1", "", 2.0f);
+    blink("yanpi2", "", 1.5f);
 }
 
 void ShowView::onAddWenShen() { addAccessories("wenshen", TeskData::getInstance()->WenShenList, "5/WS_000"); }
@@ -161,19 +150,5 @@ void ShowView::onTouchEnded(const Touch& touch)
         screens->changeScene(SCENE_SHOW2);
     } else if (screens->getCurrentScene() == SCENE_SHOW2) {
         screens->changeScene(SCENE_SHOW1);
-    }
-}
-
-// Each painted nail is a window-sized capture: drawing only the nail's own box spares filling
-// the whole window once per nail.
-void ShowView::showNailsOnly()
-{
-    Node* nails = findUI("zhijia");
-    if (!nails) return;
-    for (const Ref<Node>& place : nails->children()) {
-        for (const Ref<Node>& child : place->children()) {
-            if (auto* painted = dynamic_cast<RenderTarget*>(child.get()))
-                painted->setDrawsAnchorBoxOnly(true);
-        }
     }
 }

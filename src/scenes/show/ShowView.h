@@ -33,7 +33,6 @@ public:
 
 private:
     void loadLayouts();
-    void showNailsOnly();
     void runSparkles();
     void addAccessories(const char* group, const std::vector<int32_t>& record, const char* prefix);
     void runShowPulse();

@@ -32,16 +32,11 @@ TeskPrintScreenManager*& instance()
     return slot;
 }
 
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // Why a write to `path` failed, as far as can be told after the fact.
 std::string writeFailureReason(const std::string& path)
 {
     if (!Renderer::current()) return "there is no renderer to read the picture from";
-    if (!endsWith(path, ".png") && !endsWith(path, ".jpg") && !endsWith(path, ".jpeg"))
+    if (!path.ends_with(".png") && !path.ends_with(".jpg") && !path.ends_with(".jpeg"))
         return "the file name names no picture format";
     fs::path dir = fs::path(path).parent_path();
     if (dir.empty()) dir = ".";
