@@ -1,6 +1,7 @@
 #include "privacy/YinSiZhengCeManager.h"
 
 #include "app/ServerAddress.h"
+#include "app/TeskData.h"
 #include "engine/base/Log.h"
 #include "engine/services/HttpClient.h"
 #include "privacy/PolicyBody.h"
@@ -84,13 +85,8 @@ void YinSiZhengCeManager::decodeNeiRong(const std::string& text) { setYinSiNeiRo
 std::vector<std::string> YinSiZhengCeManager::decodeNeiRongQie(const std::string& text,
                                                                const std::string& separator)
 {
-    std::vector<std::string> pieces;
-    if (separator.empty()) return {text};
-    size_t at = 0;
-    for (size_t found; (found = text.find(separator, at)) != std::string::npos; at = found + separator.size())
-        pieces.push_back(text.substr(at, found - at));
-    if (at < text.size()) pieces.push_back(text.substr(at));
-    if (pieces.empty()) pieces.push_back(text);
+    std::vector<std::string> pieces = TeskData::getStringVector(text, separator);
+    if (pieces.empty()) pieces.push_back(text); // an empty text is one empty line
     return pieces;
 }
 

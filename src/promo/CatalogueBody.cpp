@@ -4,8 +4,6 @@
 #include "promo/Utf8Text.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 
 #include <unordered_set>
 
@@ -47,20 +45,9 @@ bool readEntry(const Value& e, APP_TYPE& app)
 CatalogueBody parseCatalogueBody(const uint8_t* data, size_t size, size_t maxEntries)
 {
     CatalogueBody out;
-    if (int depth = engine::json::nestingDepth(reinterpret_cast<const char*>(data), size);
-        depth > kMaxDepth) {
-        out.error =
-            "nested " + std::to_string(depth) + " levels deep (at most " + std::to_string(kMaxDepth) + ")";
-        return out;
-    }
     rapidjson::Document doc;
-    rapidjson::MemoryStream stream(reinterpret_cast<const char*>(data), size);
-    doc.ParseStream<rapidjson::kParseIterativeFlag>(stream);
-    if (doc.HasParseError()) {
-        out.error = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
-                    " at byte " + std::to_string(doc.GetErrorOffset());
+    if (!engine::json::parse(doc, reinterpret_cast<const char*>(data), size, &out.error, kMaxDepth))
         return out;
-    }
     if (!doc.IsObject()) {
         out.error = "the body is not an object";
         return out;

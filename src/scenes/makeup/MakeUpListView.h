@@ -6,7 +6,6 @@
 // and the 12 patterns, in one vertical list. Icons are tapped, never pulled out.
 class MakeUpListView : public TeskListView {
 public:
-
     static engine::Ref<MakeUpListView> create() { return createView<MakeUpListView>(); }
     const char* typeName() const override { return "MakeUpListView"; }
 
