@@ -286,7 +286,10 @@ void DesktopApp::startMonkey()
     hooks.currentScene = currentSceneValue;
     hooks.restart = [](int scene) { TeskScreenManager::getInstance()->changeScene(scene); };
     monkey_ = std::make_unique<Monkey>(options_.monkey, options_.seed.value_or(1), std::move(hooks));
-    // Random taps find every link and the exit: nothing is launched, and leaving starts again.
+    // Another host (the JVM library's) launches and exits as it sees fit.
+    if (!host_) return;
+    // On the desktop, random taps find every link and the exit: nothing is launched, and leaving
+    // starts again.
     host_->setLauncher([](const std::vector<std::string>& argv, std::string&) {
         log::info(kTag, "monkey: not launching %s", argv.empty() ? "" : argv[0].c_str());
         return true;
