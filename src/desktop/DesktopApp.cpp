@@ -13,6 +13,7 @@
 #include "engine/services/Files.h"
 #include "engine/services/MixerAudio.h"
 #include "engine/services/Settings.h"
+#include "engine/services/WholeFile.h"
 #include "game/GameAssembly.h"
 #include "host/DesktopHost.h"
 
@@ -26,8 +27,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -55,37 +54,23 @@ constexpr size_t kMaxScriptBytes = 16u << 20;
 // Pipes and other special files are read too (a script may come from a shell's <(...)).
 bool readScript(const std::string& path, std::string& out, std::string& why)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
+    WholeFile file = readWholeFile(path, kMaxScriptBytes, WholeFile::Kind::Any);
+    switch (file.outcome) {
+    case WholeFile::Outcome::Ok:
+        out = std::move(file.bytes);
+        return true;
+    case WholeFile::Outcome::Missing:
+    case WholeFile::Outcome::Failed:
+        why = std::strerror(file.error);
         return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    case WholeFile::Outcome::NotPlain:
         why = "it is a folder";
         return false;
+    case WholeFile::Outcome::TooLarge:
+        why = "it is larger than 16 MB";
+        return false;
     }
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::strerror(errno);
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        if (out.size() + static_cast<size_t>(n) > kMaxScriptBytes) {
-            why = "it is larger than 16 MB";
-            ok = false;
-            break;
-        }
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ok;
+    return false;
 }
 
 // A second request to stop ends the process at once: the first one only asks the frame loop,
