@@ -340,12 +340,6 @@ void DesktopApp::runHeadless()
     }
 }
 
-engine::Vec2 DesktopApp::toGame(Uint32 windowId, int x, int y) const
-{
-    // Window points to game pixels through the picture's scale and bars (a resized window).
-    return window_->toGame(x, y);
-}
-
 bool DesktopApp::pumpEvents()
 {
     InputDispatcher& input = Director::get().input();
@@ -357,18 +351,18 @@ bool DesktopApp::pumpEvents()
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;
-                Vec2 at = toGame(e.button.windowID, e.button.x, e.button.y);
+                Vec2 at = window_->toGame(e.button.x, e.button.y);
                 log::debug(kTag, "mouse down at %.0f %.0f", at.x, at.y);
                 input.touchDown(0, at);
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_) input.touchMove(0, toGame(e.motion.windowID, e.motion.x, e.motion.y));
+            if (mouseDown_) input.touchMove(0, window_->toGame(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
-                Vec2 at = toGame(e.button.windowID, e.button.x, e.button.y);
+                Vec2 at = window_->toGame(e.button.x, e.button.y);
                 log::debug(kTag, "mouse up at %.0f %.0f", at.x, at.y);
                 input.touchUp(0, at);
             }
