@@ -13,6 +13,7 @@
 #include "engine/services/Files.h"
 #include "engine/services/MixerAudio.h"
 #include "engine/services/Settings.h"
+#include "engine/services/WholeFile.h"
 #include "game/GameAssembly.h"
 #include "host/DesktopHost.h"
 
@@ -26,8 +27,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -55,37 +54,23 @@ constexpr size_t kMaxScriptBytes = 16u << 20;
 // Pipes and other special files are read too (a script may come from a shell's <(...)).
 bool readScript(const std::string& path, std::string& out, std::string& why)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
+    WholeFile file = readWholeFile(path, kMaxScriptBytes, WholeFile::Kind::Any);
+    switch (file.outcome) {
+    case WholeFile::Outcome::Ok:
+        out = std::move(file.bytes);
+        return true;
+    case WholeFile::Outcome::Missing:
+    case WholeFile::Outcome::Failed:
+        why = std::strerror(file.error);
         return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    case WholeFile::Outcome::NotPlain:
         why = "it is a folder";
         return false;
+    case WholeFile::Outcome::TooLarge:
+        why = "it is larger than 16 MB";
+        return false;
     }
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::strerror(errno);
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        if (out.size() + static_cast<size_t>(n) > kMaxScriptBytes) {
-            why = "it is larger than 16 MB";
-            ok = false;
-            break;
-        }
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ok;
+    return false;
 }
 
 // A second request to stop ends the process at once: the first one only asks the frame loop,
@@ -286,7 +271,10 @@ void DesktopApp::startMonkey()
     hooks.currentScene = currentSceneValue;
     hooks.restart = [](int scene) { TeskScreenManager::getInstance()->changeScene(scene); };
     monkey_ = std::make_unique<Monkey>(options_.monkey, options_.seed.value_or(1), std::move(hooks));
-    // Random taps find every link and the exit: nothing is launched, and leaving starts again.
+    // Another host (the JVM library's) launches and exits as it sees fit.
+    if (!host_) return;
+    // On the desktop, random taps find every link and the exit: nothing is launched, and leaving
+    // starts again.
     host_->setLauncher([](const std::vector<std::string>& argv, std::string&) {
         log::info(kTag, "monkey: not launching %s", argv.empty() ? "" : argv[0].c_str());
         return true;
@@ -352,12 +340,6 @@ void DesktopApp::runHeadless()
     }
 }
 
-engine::Vec2 DesktopApp::toGame(Uint32 windowId, int x, int y) const
-{
-    // Window points to game pixels through the picture's scale and bars (a resized window).
-    return window_->toGame(x, y);
-}
-
 bool DesktopApp::pumpEvents()
 {
     InputDispatcher& input = Director::get().input();
@@ -369,18 +351,18 @@ bool DesktopApp::pumpEvents()
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;
-                Vec2 at = toGame(e.button.windowID, e.button.x, e.button.y);
+                Vec2 at = window_->toGame(e.button.x, e.button.y);
                 log::debug(kTag, "mouse down at %.0f %.0f", at.x, at.y);
                 input.touchDown(0, at);
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_) input.touchMove(0, toGame(e.motion.windowID, e.motion.x, e.motion.y));
+            if (mouseDown_) input.touchMove(0, window_->toGame(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
-                Vec2 at = toGame(e.button.windowID, e.button.x, e.button.y);
+                Vec2 at = window_->toGame(e.button.x, e.button.y);
                 log::debug(kTag, "mouse up at %.0f %.0f", at.x, at.y);
                 input.touchUp(0, at);
             }

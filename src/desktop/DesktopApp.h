@@ -58,7 +58,6 @@ private:
     // Feeds SDL's events to the game; false when the window was closed.
     bool pumpEvents();
     void onKey(const SDL_KeyboardEvent& key);
-    engine::Vec2 toGame(Uint32 windowId, int x, int y) const;
     void shutDown();
     int exitStatus() const;
 

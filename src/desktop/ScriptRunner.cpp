@@ -21,22 +21,20 @@ constexpr double kTimeSlack = 1e-4;
 
 Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 
-// The point a fraction t of the way along a path of straight pieces, by length.
-Vec2 along(const std::vector<Vec2>& points, float t)
+} // namespace
+
+Vec2 ScriptRunner::Sweep::at(float t) const
 {
-    float total = 0;
-    for (size_t i = 1; i < points.size(); ++i)
-        total += (points[i] - points[i - 1]).length();
+    // One straight piece (a drag) is walked by the time fraction itself.
+    if (lengths.size() == 1) return lerp(points[0], points[1], t);
     float left = total * t;
     for (size_t i = 1; i < points.size(); ++i) {
-        const float piece = (points[i] - points[i - 1]).length();
+        const float piece = lengths[i - 1];
         if (left <= piece && piece > 0) return lerp(points[i - 1], points[i], left / piece);
         left -= piece;
     }
     return points.back();
 }
-
-} // namespace
 
 ScriptRunner::ScriptRunner(std::string scriptName, std::vector<ScriptCommand> commands, Hooks hooks)
     : name_(std::move(scriptName)), commands_(std::move(commands)), hooks_(std::move(hooks))
@@ -145,21 +143,10 @@ bool ScriptRunner::resume()
     case Pending::TapUp:
         director.input().touchUp(0, tapAt_);
         return true;
-    case Pending::Drag: {
-        double elapsed = director.time() - drag_.start;
-        if (elapsed + kTimeSlack < drag_.seconds) {
-            director.input().touchMove(
-                0, lerp(drag_.from, drag_.to, static_cast<float>(elapsed / drag_.seconds)));
-            return false;
-        }
-        director.input().touchMove(0, drag_.to);
-        director.input().touchUp(0, drag_.to);
-        return true;
-    }
     case Pending::Sweep: {
         const double elapsed = director.time() - sweep_.start;
         if (elapsed + kTimeSlack < sweep_.seconds) {
-            director.input().touchMove(0, along(sweep_.points, static_cast<float>(elapsed / sweep_.seconds)));
+            director.input().touchMove(0, sweep_.at(static_cast<float>(elapsed / sweep_.seconds)));
             return false;
         }
         director.input().touchMove(0, sweep_.points.back());
@@ -170,13 +157,7 @@ bool ScriptRunner::resume()
     return true;
 }
 
-bool ScriptRunner::startDrag(Vec2 from, Vec2 to, float seconds)
-{
-    Director::get().input().touchDown(0, from);
-    drag_ = {from, to, seconds, Director::get().time()};
-    pending_ = Pending::Drag;
-    return false;
-}
+bool ScriptRunner::startDrag(Vec2 from, Vec2 to, float seconds) { return startPath({from, to}, seconds); }
 
 bool ScriptRunner::startSweep(Vec2 start, const ScriptCommand& cmd)
 {
@@ -189,8 +170,17 @@ bool ScriptRunner::startSweep(Vec2 start, const ScriptCommand& cmd)
         points.push_back({forward ? cmd.from.x : cmd.to.x, y});
         points.push_back({forward ? cmd.to.x : cmd.from.x, y});
     }
-    Director::get().input().touchDown(0, start);
-    sweep_ = {std::move(points), cmd.seconds, Director::get().time()};
+    return startPath(std::move(points), cmd.seconds);
+}
+
+bool ScriptRunner::startPath(std::vector<Vec2> points, float seconds)
+{
+    Director::get().input().touchDown(0, points.front());
+    sweep_ = {std::move(points), {}, 0, seconds, Director::get().time()};
+    for (size_t i = 1; i < sweep_.points.size(); ++i) {
+        sweep_.lengths.push_back((sweep_.points[i] - sweep_.points[i - 1]).length());
+        sweep_.total += sweep_.lengths.back();
+    }
     pending_ = Pending::Sweep;
     return false;
 }

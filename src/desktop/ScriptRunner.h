@@ -32,18 +32,18 @@ public:
     int currentLine() const { return line_; }
 
 private:
-    struct Drag {
-        engine::Vec2 from, to;
-        float seconds = 0;
-        double start = 0;
-    };
-    // A sweep: the finger's whole path, walked at an even speed.
+    // A sweep: the finger's whole path, walked at an even speed. A drag is a sweep of one piece.
     struct Sweep {
         std::vector<engine::Vec2> points;
+        std::vector<float> lengths; // of the pieces between the points
+        float total = 0;            // their sum
         float seconds = 0;
         double start = 0;
+
+        // The point a fraction t of the way along the path, by length.
+        engine::Vec2 at(float t) const;
     };
-    enum class Pending { None, Wait, TapUp, Drag, Sweep };
+    enum class Pending { None, Wait, TapUp, Sweep };
 
     // Starts a command; true when it is complete already.
     bool start(const ScriptCommand& cmd);
@@ -51,6 +51,7 @@ private:
     bool resume();
     bool startDrag(engine::Vec2 from, engine::Vec2 to, float seconds);
     bool startSweep(engine::Vec2 start, const ScriptCommand& cmd);
+    bool startPath(std::vector<engine::Vec2> points, float seconds);
     bool findCentre(const std::string& path, engine::Vec2& out);
     void fail(Status status, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
@@ -63,6 +64,5 @@ private:
     Pending pending_ = Pending::None;
     double waitUntil_ = 0;
     engine::Vec2 tapAt_;
-    Drag drag_;
     Sweep sweep_;
 };

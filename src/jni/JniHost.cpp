@@ -81,13 +81,8 @@ std::optional<std::string> JniHost::invokeString(const std::string& name, const 
     LocalRef<jclass> owner(env, m.owner);
     LocalRef<jstring> result(env, static_cast<jstring>(env->CallStaticObjectMethod(owner.get(), m.id)));
     if (jvm::clearException(env, describeCall(name, signature) + " threw") || !result) return std::nullopt;
-    const char* chars = env->GetStringUTFChars(result.get(), nullptr);
-    if (!chars) {
-        jvm::clearException(env, "cannot read the answer of " + describeCall(name, signature));
-        return std::nullopt;
-    }
-    std::string text = mutf8::toUtf8(chars);
-    env->ReleaseStringUTFChars(result.get(), chars);
+    std::optional<std::string> text = jvm::toUtf8(env, result.get());
+    if (!text) jvm::clearException(env, "cannot read the answer of " + describeCall(name, signature));
     return text;
 }
 

@@ -4,7 +4,6 @@
 
 #include "jni/JniGame.h"
 #include "jni/Jvm.h"
-#include "jni/ModifiedUtf8.h"
 
 #include "app/AppDelegate.h"
 #include "engine/base/Log.h"
@@ -12,6 +11,7 @@
 
 #include <jni.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,14 +24,9 @@ constexpr const char* kTag = "JNI";
 std::string copyString(JNIEnv* env, jstring text)
 {
     if (!text) return {};
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    if (!chars) {
-        jvm::clearException(env, "cannot read a string from Java");
-        return {};
-    }
-    std::string out = mutf8::toUtf8(chars);
-    env->ReleaseStringUTFChars(text, chars);
-    return out;
+    std::optional<std::string> out = jvm::toUtf8(env, text);
+    if (!out) jvm::clearException(env, "cannot read a string from Java");
+    return out.value_or(std::string());
 }
 
 std::vector<std::string> copyArguments(JNIEnv* env, jobjectArray args)

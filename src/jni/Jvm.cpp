@@ -1,5 +1,7 @@
 #include "jni/Jvm.h"
 
+#include "jni/ModifiedUtf8.h"
+
 #include "engine/base/Log.h"
 
 #include <atomic>
@@ -40,14 +42,12 @@ std::string describe(JNIEnv* env, jthrowable error)
         env->ExceptionClear();
         return "(exception without text)";
     }
-    const char* chars = env->GetStringUTFChars(text.get(), nullptr);
-    if (!chars) {
+    std::optional<std::string> out = toUtf8(env, text.get());
+    if (!out) {
         env->ExceptionClear();
         return "(exception text unreadable)";
     }
-    std::string out(chars);
-    env->ReleaseStringUTFChars(text.get(), chars);
-    return out;
+    return *out;
 }
 
 } // namespace
@@ -79,6 +79,16 @@ JNIEnv* env()
     attachment.attachedTo = vm;
     engine::log::debug(kTag, "thread attached to the Java VM");
     return attached;
+}
+
+std::optional<std::string> toUtf8(JNIEnv* env, jstring text)
+{
+    if (!text) return std::nullopt;
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    if (!chars) return std::nullopt;
+    std::string out = mutf8::toUtf8(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    return out;
 }
 
 bool clearException(JNIEnv* env, const std::string& what)

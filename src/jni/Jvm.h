@@ -2,6 +2,7 @@
 
 #include <jni.h>
 
+#include <optional>
 #include <string>
 
 // The process's Java VM and the JNI environment of the calling thread.
@@ -18,6 +19,11 @@ JNIEnv* env();
 // Clears a pending Java exception, writing one line with `what` and the exception's text. Returns
 // whether one was pending.
 bool clearException(JNIEnv* env, const std::string& what);
+
+// The text of a Java string in UTF-8 (JNI hands it out in modified UTF-8). Nothing for a null
+// string or one whose characters cannot be had; an exception that leaves pending is the caller's
+// to clear, in its own words.
+std::optional<std::string> toUtf8(JNIEnv* env, jstring text);
 
 // A local reference deleted when it goes out of scope, so a long native frame (the game's run
 // inside start()) does not pile them up.

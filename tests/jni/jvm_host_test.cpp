@@ -16,6 +16,7 @@
 #include "host/HostBridge.h"
 #include "host/HostCallbacks.h"
 #include "jni/JniHost.h"
+#include "jni/ModifiedUtf8.h"
 
 #include <optional>
 #include <sstream>
@@ -262,6 +263,23 @@ TEST_F(JvmHostTest, HelpersWithoutTheMethodsOrWithOtherSignaturesCallNothing)
         EXPECT_EQ(TeskSDKManager::getBannerHeight(), 15);
         EXPECT_EQ(probeText("calls"), "") << "the installed Java host was not reached either";
     }
+}
+
+TEST_F(JvmHostTest, JavaStringsAndExceptionTextsArriveAsUtf8)
+{
+    // A NUL and a character above U+FFFF: the two places where JNI's own encoding differs.
+    const std::string utf8 = std::string("nail \0polish ", 13) + "\xF0\x9F\x92\x85";
+    jvm::LocalRef<jstring> text(env, env->NewStringUTF(mutf8::fromUtf8(utf8).c_str()));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(jvm::toUtf8(env, text.get()), utf8);
+    EXPECT_EQ(jvm::toUtf8(env, nullptr), std::nullopt);
+
+    hosttest::LogCapture log;
+    jvm::LocalRef<jclass> failure(env, env->FindClass("java/lang/IllegalStateException"));
+    ASSERT_TRUE(failure);
+    env->ThrowNew(failure.get(), mutf8::fromUtf8("polish \xF0\x9F\x92\x85 spilt").c_str());
+    EXPECT_TRUE(jvm::clearException(env, "a test failure"));
+    EXPECT_EQ(log.count("JNI", "java.lang.IllegalStateException: polish \xF0\x9F\x92\x85 spilt"), 1u);
 }
 
 TEST_F(JvmHostTest, AThrowingHostLeavesNoExceptionPending)

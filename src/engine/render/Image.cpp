@@ -1,6 +1,7 @@
 #include "engine/render/Image.h"
 
 #include "engine/base/Log.h"
+#include "engine/services/WholeFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,10 +10,6 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace engine {
 
@@ -129,37 +126,29 @@ std::optional<Header> inspect(const uint8_t* d, size_t n, std::string& why)
 }
 
 // The whole file, refusing one larger than `limit` (or that is not a plain file).
-bool readFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string& why)
+bool readFile(const std::string& path, std::string& out, size_t limit, std::string& why)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
+    WholeFile file = readWholeFile(path, limit, WholeFile::Kind::Plain);
+    switch (file.outcome) {
+    case WholeFile::Outcome::Ok:
+        break;
+    case WholeFile::Outcome::Missing:
+    case WholeFile::Outcome::Failed:
+        why = std::strerror(file.error);
+        return false;
+    case WholeFile::Outcome::NotPlain:
+        why = "not a plain file";
+        return false;
+    case WholeFile::Outcome::TooLarge:
+        why = "larger than " + std::to_string(limit) + " bytes";
         return false;
     }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!ok) why = "not a plain file";
-    if (ok && static_cast<uint64_t>(st.st_size) > limit) {
-        why = "larger than " + std::to_string(limit) + " bytes";
-        ok = false;
+    if (file.bytes.empty()) {
+        why = "empty or unreadable";
+        return false;
     }
-    if (ok) {
-        out.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < out.size()) {
-            ssize_t r = ::read(fd, out.data() + got, out.size() - got);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<size_t>(r);
-        }
-        out.resize(got);
-        if (got == 0) {
-            why = "empty or unreadable";
-            ok = false;
-        }
-    }
-    ::close(fd);
-    return ok;
+    out = std::move(file.bytes);
+    return true;
 }
 
 Ref<Image> fromSurface(SDL_Surface* surface, const std::string& what)
@@ -225,13 +214,13 @@ Ref<Image> Image::load(const std::string& path)
         log::error("Image", "no picture file given");
         return nullptr;
     }
-    std::vector<uint8_t> bytes;
+    std::string bytes;
     std::string why;
     if (!readFile(path, bytes, kMaxFileBytes, why)) {
         log::error("Image", "cannot read %s: %s", path.c_str(), why.c_str());
         return nullptr;
     }
-    return decodeChecked(bytes.data(), bytes.size(), path);
+    return decodeChecked(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path);
 }
 
 Ref<Image> Image::decode(const uint8_t* data, size_t size)

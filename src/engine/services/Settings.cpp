@@ -3,18 +3,17 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/services/AtomicFile.h"
+#include "engine/services/WholeFile.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -25,33 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kFileName = "settings.json";
-
-enum class ReadResult { Ok, Missing, Failed, TooLarge };
-
-// Reads at most `limit` bytes; a longer file (or one that keeps growing) is TooLarge.
-ReadResult readWhole(const std::string& path, std::string& out, size_t limit)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    // ENOTDIR: a plain file stands where a folder on the way should be; that folder is missing too.
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    char buf[8192];
-    for (;;) {
-        if (out.size() > limit) {
-            ::close(fd);
-            return ReadResult::TooLarge;
-        }
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ReadResult::Ok;
-}
 
 std::string homeDir()
 {
@@ -112,22 +84,23 @@ void Settings::load() const
 {
     std::string path = filePath();
     removeStaleTemporaries(path);
-    std::string text;
-    switch (readWhole(path, text, kMaxFileSize)) {
-    case ReadResult::Missing:
+    WholeFile file = readWholeFile(path, kMaxFileSize, WholeFile::Kind::Any);
+    switch (file.outcome) {
+    case WholeFile::Outcome::Missing:
         return;
-    case ReadResult::Failed:
-        log::warn("Settings", "cannot read %s (%s); using defaults", path.c_str(), std::strerror(errno));
+    case WholeFile::Outcome::NotPlain: // a folder
+    case WholeFile::Outcome::Failed:
+        log::warn("Settings", "cannot read %s (%s); using defaults", path.c_str(), std::strerror(file.error));
         keepAside();
         return;
-    case ReadResult::TooLarge:
+    case WholeFile::Outcome::TooLarge:
         log::warn("Settings", "%s is larger than %zu bytes; using defaults", path.c_str(), kMaxFileSize);
         keepAside();
         return;
-    case ReadResult::Ok:
+    case WholeFile::Outcome::Ok:
         break;
     }
-    if (!parse(text)) {
+    if (!parse(file.bytes)) {
         log::warn("Settings", "%s is not a settings file; using defaults", path.c_str());
         values_.clear();
         keepAside();

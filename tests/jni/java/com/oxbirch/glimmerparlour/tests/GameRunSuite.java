@@ -111,4 +111,14 @@ public final class GameRunSuite {
         Check.equal(0, status, "a game asked to end exits cleanly");
         Check.isTrue(!host.texts().contains("showBanner"), "ended on the logo: " + host.texts());
     }
+
+    public static void testAMonkeyStartedFromJavaPlaysToItsEnd() throws Exception {
+        Path dir = scratch("monkey");
+        RecordingHost host = new RecordingHost();
+        GlimmerHost.install(host);
+        String[] args = {"--headless", "--mute", "--data-dir", dir.resolve("data").toString(), "--pictures-dir",
+            dir.resolve("pictures").toString(), "--promo-url", "http://127.0.0.1:9", "--monkey", "200", "--seed", "3"};
+        Check.equal(0, GlimmerNative.start(args), "exit status");
+        Check.isTrue(host.texts().contains("getBannerHeight"), "the game played with the Java host: " + host.texts());
+    }
 }
