@@ -297,12 +297,15 @@ void AppView::onTouchEnded(const Touch& touch)
     }
 }
 
+std::optional<int32_t> AppView::fixedTouchPriority() const
+{
+    bool overOther = parent() && (parent()->childByName("app_view") || parent()->childByName("tuichu_view"));
+    return overOther ? -11 : -9;
+}
+
 void AppView::onEnter()
 {
-    TeskBaseView::onEnter();
-    bool overOther = parent() && (parent()->childByName("app_view") || parent()->childByName("tuichu_view"));
-    listener_ = makeTouchListener();
-    Director::get().input().addTouchListener(listener_, overOther ? -11 : -9);
+    SUIView::onEnter();
     setName("app_view");
     TeskSDKManager::hideBanner();
 }
@@ -312,7 +315,5 @@ void AppView::onExit()
     AppManager::getInstance()->setisFirst(false);
     setName("removed_app_view");
     promo::showBannerUnlessCovered(parent(), true);
-    if (listener_) Director::get().input().remove(listener_.get());
-    listener_ = nullptr;
-    TeskBaseView::onExit();
+    SUIView::onExit();
 }

@@ -146,9 +146,7 @@ void TuiChuView::onTouchEnded(const Touch& touch)
 
 void TuiChuView::onEnter()
 {
-    TeskBaseView::onEnter();
-    listener_ = makeTouchListener();
-    Director::get().input().addTouchListener(listener_, kTouchPriority);
+    SUIView::onEnter();
     setName("tuichu_view");
     TeskSDKManager::hideBanner();
 }
@@ -157,7 +155,5 @@ void TuiChuView::onExit()
 {
     setName("removed_tuichu_view");
     promo::showBannerUnlessCovered(parent(), true);
-    if (listener_) Director::get().input().remove(listener_.get());
-    listener_ = nullptr;
-    TeskBaseView::onExit();
+    SUIView::onExit();
 }

@@ -26,6 +26,9 @@ public:
     void onEnter() override;
     void onExit() override;
 
+protected:
+    std::optional<int32_t> fixedTouchPriority() const override { return kTouchPriority; }
+
 private:
     void startFilling();
 
@@ -33,5 +36,4 @@ private:
     std::vector<int> freeIndexes;
     int currentIndex = -1;
     int filledCount = 0;
-    engine::Ref<engine::TouchListener> listener_;
 };
