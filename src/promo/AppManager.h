@@ -81,6 +81,8 @@ private:
     void drawBadgeIndexes();
     void startPollerIfReady();
     void pollIcons();
+    // True when every record of the three lists has its picture or the placeholder.
+    bool everyIconIn() const;
     bool iconWaiting(const std::string& tag) const;
     void requestIcon(std::vector<APP_TYPE>& list, const char* prefix, int index);
     void onIconFailed(const std::string& tag, const std::string& why);
