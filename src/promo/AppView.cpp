@@ -3,6 +3,7 @@
 #include "app/PageScroll.h"
 #include "app/TeskReaderManager.h"
 #include "app/TeskSDKManager.h"
+#include "app/TeskScreenManager.h"
 #include "engine/actions/Composite.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/Instant.h"
@@ -19,7 +20,7 @@ using namespace engine;
 void AppView::onRun()
 {
     Size win = Director::get().windowSize();
-    int top = promo::unsafeTopStrip();
+    int top = TeskScreenManager::getScreenTopInset();
     Ref<Node> bg =
         TeskReaderManager::getNodeFromStudio680_1024("apps/apps_bj_shu.csb", ALIGN_CENTER, SCALE_BIG);
     Ref<Node> page =
