@@ -327,12 +327,6 @@ bool AppManager::ishadValueFromVector(const std::vector<std::string>& list, cons
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-bool AppManager::ishadValueFromVector(const std::vector<APP_TYPE>& list, const APP_TYPE& value)
-{
-    return std::any_of(list.begin(), list.end(),
-                       [&](const APP_TYPE& a) { return a.app_link == value.app_link; });
-}
-
 Ref<Image> AppManager::placeholderIcon()
 {
     // A soft grey tile with a lighter inner square: plainly "no picture", never a hole.

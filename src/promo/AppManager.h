@@ -44,7 +44,6 @@ public:
     void onResponseCallbackApp(const engine::HttpResponse& response);
 
     static bool ishadValueFromVector(const std::vector<std::string>& list, const std::string& value);
-    static bool ishadValueFromVector(const std::vector<APP_TYPE>& list, const APP_TYPE& value);
     // Sorts Bottom_New; the index of an entry too close to its neighbour, or kNoBadIndex.
     int getNotGoodIndex();
 

@@ -77,11 +77,12 @@ void TuiChuView::addIcon()
     addIcon(slot, list[static_cast<size_t>(currentIndex)]);
 }
 
-void TuiChuView::addIcon(Node* slot, const APP_TYPE& record)
+void TuiChuView::addIcon(Node* slot, const APP_TYPE&) { showIcon(slot); }
+
+void TuiChuView::showIcon(Node* slot)
 {
     // The record is looked up again each time: the list keeps the picture when it arrives.
     const APP_TYPE& current = AppManager::getInstance()->tuiChuList[static_cast<size_t>(currentIndex)];
-    (void)record;
     if (current.icon) {
         slot->setVisible(true);
         slot->setColor({255, 255, 255});
@@ -93,8 +94,7 @@ void TuiChuView::addIcon(Node* slot, const APP_TYPE& record)
         return;
     }
     AppManager::getInstance()->addPngHttp2(currentIndex);
-    runAction(Sequence::create(
-        {Delay::create(0.1f), Call::create([this, slot, current] { addIcon(slot, current); })}));
+    runAction(Sequence::create({Delay::create(0.1f), Call::create([this, slot] { showIcon(slot); })}));
 }
 
 bool TuiChuView::onTouchBegan(const Touch& touch)

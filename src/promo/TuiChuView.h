@@ -20,6 +20,7 @@ public:
     void getHttp();
     int getSuiJiShu();
     void addIcon();
+    // Fills `slot` with the picked record; `record` is not read (see showIcon).
     void addIcon(engine::Node* slot, const APP_TYPE& record);
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;
@@ -31,6 +32,8 @@ protected:
 
 private:
     void startFilling();
+    // Shows the picked record (currentIndex) in `slot` once its picture is in, trying every 0.1 s.
+    void showIcon(engine::Node* slot);
 
     bool canTouch = true;
     std::vector<int> freeIndexes;
