@@ -52,10 +52,22 @@ Ref<TouchListener> TeskBaseView::makeTouchListener()
 void TeskBaseView::onEnter()
 {
     Node::onEnter();
-    if (!usesFixedPriority()) Director::get().input().addTouchListener(makeTouchListener(), this);
+    if (!takesTouches()) return;
+    std::optional<int32_t> fixed = fixedTouchPriority();
+    if (!fixed) {
+        Director::get().input().addTouchListener(makeTouchListener(), this);
+        return;
+    }
+    fixedListener_ = makeTouchListener();
+    Director::get().input().addTouchListener(fixedListener_, *fixed);
 }
 
-void TeskBaseView::onExit() { Node::onExit(); }
+void TeskBaseView::onExit()
+{
+    if (fixedListener_) Director::get().input().remove(fixedListener_.get());
+    fixedListener_ = nullptr;
+    Node::onExit();
+}
 
 void TeskBaseView::blink(const std::string& lid, const std::string& eye, float openSeconds,
                          float closedSeconds)

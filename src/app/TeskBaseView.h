@@ -5,10 +5,11 @@
 #include "engine/scene/Node.h"
 
 #include <cstdint>
+#include <optional>
 
 // Base of every screen, panel, list icon and popup. A view builds itself in onRun() when it is
 // created (before it is added anywhere) and, once in the running scene, takes touches through a
-// swallowing listener ordered by its place in the drawing.
+// swallowing listener, ordered by its place in the drawing unless the view names a fixed priority.
 class TeskBaseView : public engine::Node {
 public:
     // Every view class is made like this: set-up runs at creation.
@@ -48,8 +49,12 @@ public:
 
 protected:
     engine::Ref<engine::TouchListener> makeTouchListener();
-    // Popups register with a fixed priority instead of their place in the drawing.
-    virtual bool usesFixedPriority() const { return false; }
+    // The priority the view's listener is served at, asked as the view enters the scene; none (the
+    // default) orders it by the view's place in the drawing. A fixed listener is removed when the
+    // view leaves the scene.
+    virtual std::optional<int32_t> fixedTouchPriority() const { return std::nullopt; }
+    // False for a view that takes no touches itself (its owner routes them to it).
+    virtual bool takesTouches() const { return true; }
     // A modal view takes every tap over the screen. One whose layout could not be read while it
     // was made is discarded (create gives null, with a log line), so no empty layer swallows the
     // game's taps.
@@ -63,5 +68,6 @@ private:
     engine::Node* clickNode_ = nullptr;
     engine::Node* uiNode_ = nullptr;
     engine::Node* uiBgNode_ = nullptr;
+    engine::Ref<engine::TouchListener> fixedListener_;
     mutable std::vector<std::string> reportedMissing_;
 };

@@ -16,8 +16,6 @@
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/Menu.h"
 
-#include <cmath>
-
 using namespace engine;
 
 namespace {
@@ -27,14 +25,6 @@ constexpr float kMoveTime = 0.3f;
 float barScale() { return TeskScreenManager::getScreenSmallScale(768, 1024); }
 
 void click() { TeskSoundManager::getInstance()->onPlayEffect("click_btn.mp3"); }
-
-// The top inset: the part of the window above the safe area, in whole pixels.
-float topInset()
-{
-    Director& d = Director::get();
-    Rect safe = d.safeArea();
-    return std::trunc(d.windowSize().height - safe.size.height - safe.origin.y);
-}
 
 } // namespace
 
@@ -112,7 +102,7 @@ void TeskButtonLayer::placeButtons()
 {
     const float s = barScale();
     Size win = Director::get().windowSize();
-    const float T = topInset();
+    const float T = static_cast<float>(TeskScreenManager::getScreenTopInset());
     Size gear = setOn_->contentSize();
     slotHeight_ = (gear.height + 10) * s;
     homeOffset_ = (gear.width + 10) * s;

@@ -129,6 +129,13 @@ float TeskScreenManager::getScreenBigScale(float w, float h)
     return sx > sy ? sx : sy;
 }
 
+int TeskScreenManager::getScreenTopInset()
+{
+    Size win = Director::get().windowSize();
+    Rect safe = Director::get().safeArea();
+    return static_cast<int>(win.height - safe.size.height - safe.origin.y);
+}
+
 float TeskScreenManager::getScreenSmallScale(float w, float h)
 {
     float sx = window().width / w, sy = window().height / h;

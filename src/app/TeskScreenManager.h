@@ -46,6 +46,8 @@ public:
     static float getScreenNodeScaleX(const engine::Node* node);
     static float getScreenNodeScaleY(const engine::Node* node);
     static bool getScreenNodeVisible(const engine::Node* node);
+    // The height of the window's unsafe strip at the top (above the safe area), in whole pixels.
+    static int getScreenTopInset();
 
     // For tests: forget the current scene.
     void reset() { current_ = SCENE_NONE; }

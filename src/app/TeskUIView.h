@@ -9,14 +9,9 @@ class TeskUIView : public TeskBaseView {
 public:
     static constexpr int32_t kTouchPriority = -4;
 
-    void onEnter() override;
-    void onExit() override;
     const char* typeName() const override { return "TeskUIView"; }
 
 protected:
-    bool usesFixedPriority() const override { return true; }
+    std::optional<int32_t> fixedTouchPriority() const override { return kTouchPriority; }
     bool isModal() const override { return true; }
-
-private:
-    engine::Ref<engine::TouchListener> listener_;
 };

@@ -1,5 +1,6 @@
 #include "privacy/YinSiZhengCeKuangView.h"
 
+#include "app/LoadingMark.h"
 #include "app/PageScroll.h"
 #include "app/TeskReaderManager.h"
 #include "app/TeskSDKManager.h"
@@ -18,18 +19,11 @@ namespace {
 
 const char* kPage = "yinsizhengcekuang/yinsizhengcekuang_shu.csb";
 
-int unsafeTopStrip()
-{
-    Size win = Director::get().windowSize();
-    Rect safe = Director::get().safeArea();
-    return static_cast<int>(win.height - safe.size.height - safe.origin.y);
-}
-
 } // namespace
 
 void YinSiZhengCeKuangView::onRun()
 {
-    topStrip_ = unsafeTopStrip();
+    topStrip_ = TeskScreenManager::getScreenTopInset();
     Ref<Node> bg = TeskReaderManager::getNodeFromStudio680_1024(
         "yinsizhengcekuang/yinsizhengcekuang_shu_bj.csb", ALIGN_CENTER, SCALE_BIG);
     setUIBgNode(bg.get());
@@ -40,12 +34,11 @@ void YinSiZhengCeKuangView::onRun()
     addChild(close, 1);
     addBuJu();
     if (YinSiZhengCeManager::getInstance()->getYinSiNeiRong().empty()) {
-        if (Ref<Sprite> mark = Sprite::create("yinsizhengcekuang/video_loading.png")) {
+        if (Ref<Sprite> mark = LoadingMark::create()) {
             Size win = Director::get().windowSize();
             addChild(mark, 2, "video_loading");
             mark->setScale(TeskScreenManager::getScreenSmallScale(768, 1024));
             mark->setPosition(win.width * 0.5f, win.height * 0.5f);
-            mark->runAction(RepeatForever::create(RotateBy::create(8, 360)));
         }
     }
     addNeiRong();

@@ -205,10 +205,26 @@ void AppManager::startPollerIfReady()
     scene->addChild(node);
     node->setName("http_request_node");
     uint64_t g = generation_;
-    node->runAction(RepeatForever::create(Sequence::create({Delay::create(0.02f), Call::create([g] {
-                                                                if (AppManager* m = liveManager(g))
-                                                                    m->pollIcons();
-                                                            })})));
+    Node* poller = node.get(); // the node runs the action, so it is live while the action is
+    auto tick = [g, poller] {
+        AppManager* m = liveManager(g);
+        // Nothing left to fetch (or the run it served is gone): the poller stops for good.
+        if (!m || m->everyIconIn()) {
+            poller->removeFromParent();
+            return;
+        }
+        m->pollIcons();
+    };
+    node->runAction(RepeatForever::create(Sequence::create({Delay::create(0.02f), Call::create(tick)})));
+}
+
+bool AppManager::everyIconIn() const
+{
+    // A record keeps no picture while its download is on its way, so this also means none is.
+    for (const std::vector<APP_TYPE>* list : {&tuiChuList, &xinList, &huoBaoList})
+        for (const APP_TYPE& app : *list)
+            if (!app.icon) return false;
+    return true;
 }
 
 void AppManager::pollIcons()
@@ -309,12 +325,6 @@ void AppManager::setIcon(const std::string& tag, const Ref<Image>& image)
 bool AppManager::ishadValueFromVector(const std::vector<std::string>& list, const std::string& value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-bool AppManager::ishadValueFromVector(const std::vector<APP_TYPE>& list, const APP_TYPE& value)
-{
-    return std::any_of(list.begin(), list.end(),
-                       [&](const APP_TYPE& a) { return a.app_link == value.app_link; });
 }
 
 Ref<Image> AppManager::placeholderIcon()

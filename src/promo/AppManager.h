@@ -44,7 +44,6 @@ public:
     void onResponseCallbackApp(const engine::HttpResponse& response);
 
     static bool ishadValueFromVector(const std::vector<std::string>& list, const std::string& value);
-    static bool ishadValueFromVector(const std::vector<APP_TYPE>& list, const APP_TYPE& value);
     // Sorts Bottom_New; the index of an entry too close to its neighbour, or kNoBadIndex.
     int getNotGoodIndex();
 
@@ -81,6 +80,8 @@ private:
     void drawBadgeIndexes();
     void startPollerIfReady();
     void pollIcons();
+    // True when every record of the three lists has its picture or the placeholder.
+    bool everyIconIn() const;
     bool iconWaiting(const std::string& tag) const;
     void requestIcon(std::vector<APP_TYPE>& list, const char* prefix, int index);
     void onIconFailed(const std::string& tag, const std::string& why);

@@ -3,6 +3,7 @@
 #include "app/PageScroll.h"
 #include "app/TeskReaderManager.h"
 #include "app/TeskSDKManager.h"
+#include "app/TeskScreenManager.h"
 #include "engine/actions/Composite.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/Instant.h"
@@ -19,7 +20,7 @@ using namespace engine;
 void AppView::onRun()
 {
     Size win = Director::get().windowSize();
-    int top = promo::unsafeTopStrip();
+    int top = TeskScreenManager::getScreenTopInset();
     Ref<Node> bg =
         TeskReaderManager::getNodeFromStudio680_1024("apps/apps_bj_shu.csb", ALIGN_CENTER, SCALE_BIG);
     Ref<Node> page =
@@ -297,12 +298,15 @@ void AppView::onTouchEnded(const Touch& touch)
     }
 }
 
+std::optional<int32_t> AppView::fixedTouchPriority() const
+{
+    bool overOther = parent() && (parent()->childByName("app_view") || parent()->childByName("tuichu_view"));
+    return overOther ? -11 : -9;
+}
+
 void AppView::onEnter()
 {
-    TeskBaseView::onEnter();
-    bool overOther = parent() && (parent()->childByName("app_view") || parent()->childByName("tuichu_view"));
-    listener_ = makeTouchListener();
-    Director::get().input().addTouchListener(listener_, overOther ? -11 : -9);
+    SUIView::onEnter();
     setName("app_view");
     TeskSDKManager::hideBanner();
 }
@@ -312,7 +316,5 @@ void AppView::onExit()
     AppManager::getInstance()->setisFirst(false);
     setName("removed_app_view");
     promo::showBannerUnlessCovered(parent(), true);
-    if (listener_) Director::get().input().remove(listener_.get());
-    listener_ = nullptr;
-    TeskBaseView::onExit();
+    SUIView::onExit();
 }

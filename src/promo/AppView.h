@@ -34,6 +34,10 @@ public:
     bool getCanScroll() const { return canScroll; }
     int getRows() const { return gengDuoRows; }
 
+protected:
+    // Over another wall or the exit dialog (asked before this wall takes its own name) -11, else -9.
+    std::optional<int32_t> fixedTouchPriority() const override;
+
 private:
     // Where a slot's record lives: the record is read again on every try, so a picture that has
     // arrived in the meantime is seen.
@@ -59,5 +63,4 @@ private:
     engine::Node* closeNode = nullptr;
     engine::ScrollView* scroll_ = nullptr;
     engine::Node* loading_ = nullptr;
-    engine::Ref<engine::TouchListener> listener_;
 };

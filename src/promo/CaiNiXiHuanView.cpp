@@ -192,7 +192,6 @@ void CaiNiXiHuanView::onEnter()
 
 void CaiNiXiHuanView::onExit()
 {
-    if (parent() && !parent()->childByName("app_view") && !parent()->childByName("tuichu_view"))
-        TeskSDKManager::showBanner();
+    promo::showBannerUnlessCovered(parent(), false);
     TeskBaseView::onExit();
 }

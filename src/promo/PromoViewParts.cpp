@@ -1,5 +1,6 @@
 #include "promo/PromoViewParts.h"
 
+#include "app/LoadingMark.h"
 #include "app/TeskSDKManager.h"
 #include "app/TeskUiLayer.h"
 #include "engine/actions/Composite.h"
@@ -17,11 +18,10 @@ namespace promo {
 
 Ref<Sprite> makeLoadingMark()
 {
-    Ref<Sprite> mark = Sprite::create(kLoadingMark);
+    Ref<Sprite> mark = LoadingMark::create();
     if (!mark) return nullptr;
     mark->setScale(0.5f);
     mark->setName("app_loading");
-    mark->runAction(RepeatForever::create(RotateBy::create(8, 360)));
     return mark;
 }
 
@@ -72,13 +72,6 @@ void showBannerUnlessCovered(Node* parent, bool checkCaiView)
     }
     if (checkCaiView && TeskUiLayer::getInstance()->childByName("cai_view")) return;
     TeskSDKManager::showBanner();
-}
-
-int unsafeTopStrip()
-{
-    Size win = Director::get().windowSize();
-    Rect safe = Director::get().safeArea();
-    return static_cast<int>(win.height - safe.size.height - safe.origin.y);
 }
 
 void setLabelText(Node* label, const std::string& text)

@@ -12,11 +12,10 @@
 // Small pieces the promotion views share.
 namespace promo {
 
-constexpr const char* kLoadingMark = "yinsizhengcekuang/video_loading.png";
 constexpr size_t kShownNameBytes = 18;
 
-// A loading mark spinning once every 8 s, half size, named "app_loading"; null when the picture
-// is missing.
+// The loading mark (see LoadingMark) at half size, named "app_loading"; null when the picture is
+// missing.
 engine::Ref<engine::Sprite> makeLoadingMark();
 
 // Puts `node` (already in the tree) where `target` is on screen.
@@ -32,9 +31,6 @@ std::vector<int> allIndexes(size_t count);
 
 // Shows the banner again when a promotion view leaves, unless another one is still open.
 void showBannerUnlessCovered(engine::Node* parent, bool checkCaiView);
-
-// The height of the unsafe strip at the top of the window, in whole pixels.
-int unsafeTopStrip();
 
 // The label child of `slot` named "name" (or `slot` itself when it is a label), set to `text`.
 void setLabelText(engine::Node* label, const std::string& text);

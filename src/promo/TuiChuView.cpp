@@ -77,11 +77,12 @@ void TuiChuView::addIcon()
     addIcon(slot, list[static_cast<size_t>(currentIndex)]);
 }
 
-void TuiChuView::addIcon(Node* slot, const APP_TYPE& record)
+void TuiChuView::addIcon(Node* slot, const APP_TYPE&) { showIcon(slot); }
+
+void TuiChuView::showIcon(Node* slot)
 {
     // The record is looked up again each time: the list keeps the picture when it arrives.
     const APP_TYPE& current = AppManager::getInstance()->tuiChuList[static_cast<size_t>(currentIndex)];
-    (void)record;
     if (current.icon) {
         slot->setVisible(true);
         slot->setColor({255, 255, 255});
@@ -93,8 +94,7 @@ void TuiChuView::addIcon(Node* slot, const APP_TYPE& record)
         return;
     }
     AppManager::getInstance()->addPngHttp2(currentIndex);
-    runAction(Sequence::create(
-        {Delay::create(0.1f), Call::create([this, slot, current] { addIcon(slot, current); })}));
+    runAction(Sequence::create({Delay::create(0.1f), Call::create([this, slot] { showIcon(slot); })}));
 }
 
 bool TuiChuView::onTouchBegan(const Touch& touch)
@@ -146,9 +146,7 @@ void TuiChuView::onTouchEnded(const Touch& touch)
 
 void TuiChuView::onEnter()
 {
-    TeskBaseView::onEnter();
-    listener_ = makeTouchListener();
-    Director::get().input().addTouchListener(listener_, kTouchPriority);
+    SUIView::onEnter();
     setName("tuichu_view");
     TeskSDKManager::hideBanner();
 }
@@ -157,7 +155,5 @@ void TuiChuView::onExit()
 {
     setName("removed_tuichu_view");
     promo::showBannerUnlessCovered(parent(), true);
-    if (listener_) Director::get().input().remove(listener_.get());
-    listener_ = nullptr;
-    TeskBaseView::onExit();
+    SUIView::onExit();
 }

@@ -20,18 +20,23 @@ public:
     void getHttp();
     int getSuiJiShu();
     void addIcon();
+    // Fills `slot` with the picked record; `record` is not read (see showIcon).
     void addIcon(engine::Node* slot, const APP_TYPE& record);
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;
     void onEnter() override;
     void onExit() override;
 
+protected:
+    std::optional<int32_t> fixedTouchPriority() const override { return kTouchPriority; }
+
 private:
     void startFilling();
+    // Shows the picked record (currentIndex) in `slot` once its picture is in, trying every 0.1 s.
+    void showIcon(engine::Node* slot);
 
     bool canTouch = true;
     std::vector<int> freeIndexes;
     int currentIndex = -1;
     int filledCount = 0;
-    engine::Ref<engine::TouchListener> listener_;
 };

@@ -152,6 +152,29 @@ TEST_F(AppManagerTest, ASecondResponseForAListAlreadyInChangesNothing)
     EXPECT_EQ(apps()->xinList.size(), before.size());
 }
 
+// Once every record has its picture (or the placeholder) the poller leaves the scene; while one
+// icon is still failing it keeps going.
+TEST_F(AppManagerTest, ThePollerStopsOnceEveryIconIsIn)
+{
+    for (const char* fault : {"", "error"}) {
+        SCOPED_TRACE(fault);
+        TearDown();
+        SetUp();
+        if (*fault)
+            startFaultyServer(fault, "icons");
+        else
+            startServer();
+        requestCatalogue();
+        ASSERT_TRUE(stepUntil(allListsIn));
+        stepGameTime(0.5);
+        ASSERT_FALSE(allIconsIn());
+        EXPECT_NE(find("http_request_node"), nullptr) << "icons are still missing";
+        ASSERT_TRUE(stepUntil(allIconsIn, 60));
+        stepGameTime(0.1);
+        EXPECT_EQ(find("http_request_node"), nullptr);
+    }
+}
+
 TEST_F(AppManagerTest, IconRequestsOutsideTheListDoNothing)
 {
     startServer();

@@ -10,7 +10,6 @@
 #include "engine/actions/Ease.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
-#include "engine/scene/Director.h"
 #include "privacy/KeFuBtnView.h"
 #include "privacy/RateUsView.h"
 
@@ -51,9 +50,7 @@ void HomeView::addCornerButtons()
 {
     if (Ref<KeFuBtnView> support = KeFuBtnView::create()) {
         addChild(support);
-        Size win = Director::get().windowSize();
-        Rect safe = Director::get().safeArea();
-        float topInset = win.height - safe.size.height - safe.origin.y;
+        float topInset = static_cast<float>(TeskScreenManager::getScreenTopInset());
         support->setPosition(support->position().x, support->position().y - topInset);
     }
     const ShellPlugins& plugins = ShellPlugins::get();

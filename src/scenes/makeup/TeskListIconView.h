@@ -15,9 +15,6 @@ public:
     static engine::Ref<TeskListIconView> create() { return createView<TeskListIconView>(); }
     const char* typeName() const override { return "TeskListIconView"; }
 
-    // Icons never take touches themselves: the list routes them.
-    void onEnter() override { engine::Node::onEnter(); }
-
     virtual void onClick() {}
     virtual int32_t getIconNum() const { return IconNum; }
     virtual void setIconNum(int32_t value) { IconNum = value; }
@@ -33,6 +30,10 @@ public:
     void addFile(const std::string& fileName);
     // Grey while selected, untinted otherwise.
     void onClickEffect(bool selected);
+
+protected:
+    // Icons never take touches themselves: the list routes them.
+    bool takesTouches() const override { return false; }
 
 private:
     int32_t IconNum = 0;

@@ -3,7 +3,6 @@
 #include "engine/actions/Composite.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
-#include "engine/scene/Director.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,8 +147,6 @@ void TeskListView::rememberListPosition()
 void TeskListView::onEnter()
 {
     TeskDropView::onEnter();
-    touchListener = makeTouchListener();
-    Director::get().input().addTouchListener(touchListener, kTouchPriority);
     rememberListPosition();
 }
 
@@ -157,8 +154,6 @@ void TeskListView::onExit()
 {
     iconViews.clear();
     touchedIcon = nullptr;
-    if (touchListener) Director::get().input().remove(touchListener.get());
-    touchListener = nullptr;
     TeskDropView::onExit();
 }
 

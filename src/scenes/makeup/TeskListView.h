@@ -3,7 +3,6 @@
 #include "scenes/makeup/TeskListIconView.h"
 #include "scenes/mask/TeskDropView.h"
 
-#include "engine/input/Listener.h"
 #include "engine/ui/CellList.h"
 
 #include <cstdint>
@@ -61,7 +60,7 @@ public:
     TeskListIconView* getTouchedIcon() const { return touchedIcon; }
 
 protected:
-    bool usesFixedPriority() const override { return true; }
+    std::optional<int32_t> fixedTouchPriority() const override { return kTouchPriority; }
 
 private:
     TeskListIconView* iconAt(long index) const;
@@ -74,7 +73,6 @@ private:
     engine::Vec2 touchBeganPoint;
     bool isIconDroping = false;
     LIST_DIRECTION listDirection = LIST_VERTICAL;
-    engine::Ref<engine::TouchListener> touchListener;
     TeskListIconView* touchedIcon = nullptr;
     bool IsDroped = false;
     bool listPositionKnown = false;
