@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Files.h"
+#include "engine/services/HttpClient.h"
 #include "engine/services/MixerAudio.h"
 #include "engine/services/Settings.h"
 #include "engine/services/WholeFile.h"
@@ -37,6 +38,9 @@ constexpr const char* kTag = "Desktop";
 // A longer real-time gap (a debugger stop, a dragged window) is stepped as this much, so timed
 // sequences do not jump ahead.
 constexpr float kLongestStep = 0.1f;
+// The longest a headless frame waits for an answer on its way (a stalled server costs this much
+// real time a frame, no more).
+constexpr std::chrono::milliseconds kHeadlessAnswerWait{20};
 
 std::atomic<bool> quitRequested{false};
 
@@ -336,6 +340,9 @@ void DesktopApp::runHeadless()
             stalled_ = true;
             break;
         }
+        // Headless time runs far ahead of the network: a frame waits a moment for an answer on
+        // its way, so what a script sees does not depend on how busy the machine is.
+        HttpClient::get().waitForAnswer(kHeadlessAnswerWait);
         director.step(director.frameInterval());
     }
 }

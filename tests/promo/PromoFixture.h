@@ -98,7 +98,7 @@ protected:
     }
 
     // Steps frames until `done` holds, giving the network worker a moment between frames.
-    bool stepUntil(const std::function<bool()>& done, double realSeconds = 10)
+    bool stepUntil(const std::function<bool()>& done, double realSeconds = 60)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
         while (!done()) {

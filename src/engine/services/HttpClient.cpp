@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -38,6 +39,10 @@ struct Request {
 struct Gate {
     std::atomic<bool> open{true};
     std::atomic<uint64_t> generation{0};
+    // Requests asked for whose completion is not posted yet, for waitForAnswer.
+    std::mutex countMutex;
+    std::condition_variable answered;
+    int unanswered = 0; // guarded by countMutex
 };
 using GateRef = std::shared_ptr<Gate>;
 
@@ -49,6 +54,11 @@ void deliver(const GateRef& gate, uint64_t generation, HttpClient::Callback done
         [gate, generation, done = std::move(done), response = std::move(response)]() {
             if (gate->open && gate->generation == generation && done) done(response);
         });
+    {
+        std::lock_guard<std::mutex> lock(gate->countMutex);
+        --gate->unanswered;
+    }
+    gate->answered.notify_all();
 }
 
 bool speaksHttp(const std::string& url)
@@ -281,6 +291,10 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
         log::warn("Http", "client is shut down; %s dropped", url.c_str());
         return;
     }
+    {
+        std::lock_guard<std::mutex> lock(w.gate->countMutex);
+        ++w.gate->unanswered;
+    }
     if (!speaksHttp(url)) {
         HttpResponse r;
         r.tag = tag;
@@ -306,6 +320,16 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
         w.start();
     }
     curl_multi_wakeup(w.multi);
+}
+
+void HttpClient::waitForAnswer(std::chrono::milliseconds bound)
+{
+    Worker& w = *worker_;
+    if (w.closed) return;
+    std::unique_lock<std::mutex> lock(w.gate->countMutex);
+    const int before = w.gate->unanswered;
+    if (before <= 0) return;
+    w.gate->answered.wait_for(lock, bound, [&] { return w.gate->unanswered < before; });
 }
 
 void HttpClient::cancelAll()

@@ -51,6 +51,11 @@ public:
     void setMaxInFlight(int n);
     int maxInFlight() const;
 
+    // Blocks for at most `bound` until one more of the requests on their way has its completion
+    // posted (it runs in the next frame step); returns at once when none is on its way. For runs on
+    // a virtual clock, which would otherwise race far ahead of the network.
+    void waitForAnswer(std::chrono::milliseconds bound);
+
     // Forgets every request asked for so far: transfers on their way are cut, waiting ones are not
     // sent, and completions not yet run never run. Later requests work as usual. For test fixtures
     // and for leaving a state whose answers nobody wants any more.

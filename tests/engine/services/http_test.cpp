@@ -400,3 +400,31 @@ TEST_F(HttpTest, CancelAllForgetsEverythingAskedSoFarButNotWhatComesAfter)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HttpTest, WaitForAnswerReturnsOnceAnAnswerIsPostedOrTheBoundPasses)
+{
+    HttpClient client;
+    client.waitForAnswer(30s); // nothing on its way: returns at once
+    int calls = 0;
+    client.get(url("/count/1"), "held", [&](const HttpResponse& r) { calls += r.ok; });
+    client.waitForAnswer(30s);
+    EXPECT_EQ(Director::get().queue().pending(), 1u) << "the answer is posted when the wait ends";
+    Director::get().step(1 / 60.f);
+    EXPECT_EQ(calls, 1);
+
+    client.get(url("/slow"), "stalled", [&](const HttpResponse&) { ++calls; });
+    client.waitForAnswer(1ms);
+    EXPECT_EQ(Director::get().queue().pending(), 0u) << "a stalled answer costs the bound, no more";
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        release_ = true;
+    }
+    released_.notify_all();
+    client.waitForAnswer(30s);
+    Director::get().step(1 / 60.f);
+    EXPECT_EQ(calls, 2);
+}
+
+} // namespace
