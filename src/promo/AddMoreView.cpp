@@ -7,9 +7,9 @@
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
 #include "engine/base/Random.h"
+#include "engine/base/Utf8Text.h"
 #include "promo/AppManager.h"
 #include "promo/PromoViewParts.h"
-#include "promo/Utf8Text.h"
 
 using namespace engine;
 
@@ -97,7 +97,7 @@ void AddMoreView::showIcon(Node* slot, Pick pick)
     slot->setColor({255, 255, 255});
     if (Node* names = findUI("name_root"))
         promo::setLabelText(names->childByTag(slot->tag()),
-                            promo::cutUtf8(record.app_name, promo::kShownNameBytes));
+                            engine::cutUtf8(record.app_name, promo::kShownNameBytes));
     slot->setName(record.app_name);
     if (!record.icon) {
         if (pick.hot)

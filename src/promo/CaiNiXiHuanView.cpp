@@ -7,12 +7,12 @@
 #include "engine/actions/Ease.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
+#include "engine/base/Utf8Text.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "promo/AppManager.h"
 #include "promo/AppView.h"
 #include "promo/PromoViewParts.h"
-#include "promo/Utf8Text.h"
 
 using namespace engine;
 
@@ -119,7 +119,7 @@ void CaiNiXiHuanView::showIcon(Node* slot, int index)
     const APP_TYPE& record = apps->huoBaoList[static_cast<size_t>(index)];
     slot->setVisible(true);
     slot->setColor({255, 255, 255});
-    promo::setLabelText(slot->childByName("name"), promo::cutUtf8(record.app_name, promo::kShownNameBytes));
+    promo::setLabelText(slot->childByName("name"), engine::cutUtf8(record.app_name, promo::kShownNameBytes));
     slot->setName(record.app_name);
     Node* kuang = slot->childByName("kuang");
     if (record.icon) {

@@ -1,7 +1,7 @@
 #include "promo/CatalogueBody.h"
 
 #include "engine/base/Json.h"
-#include "promo/Utf8Text.h"
+#include "engine/base/Utf8Text.h"
 
 #include <rapidjson/document.h>
 
@@ -27,7 +27,7 @@ bool textMember(const Value& object, const char* key, std::string& out)
     if (it == object.MemberEnd() || !it->value.IsString()) return true;
     if (it->value.GetStringLength() > kMaxTextBytes) return false;
     out.assign(it->value.GetString(), it->value.GetStringLength());
-    if (!isValidUtf8(out)) out = repairUtf8(out);
+    if (!engine::isValidUtf8(out)) out = engine::repairUtf8(out);
     return true;
 }
 

@@ -1,6 +1,6 @@
+#include "engine/base/Utf8Text.h"
 #include "promo/Backoff.h"
 #include "promo/CatalogueBody.h"
-#include "promo/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -182,15 +182,15 @@ TEST(Utf8Text, CutAtAWholeCharacter)
         {"", 18, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(promo::cutUtf8(c.text, c.max), c.cut) << c.text;
+        EXPECT_EQ(engine::cutUtf8(c.text, c.max), c.cut) << c.text;
 }
 
 TEST(Utf8Text, RepairKeepsGoodTextAndReplacesBadBytes)
 {
-    EXPECT_EQ(promo::repairUtf8("美甲 nails 😀"), "美甲 nails 😀");
-    EXPECT_EQ(promo::repairUtf8("\xc0\xaf"), "\xEF\xBF\xBD\xEF\xBF\xBD");                 // overlong
-    EXPECT_EQ(promo::repairUtf8("\xed\xa0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"); // surrogate
-    EXPECT_EQ(promo::repairUtf8("\xf4\x90\x80\x80").substr(0, 3), "\xEF\xBF\xBD");        // above U+10FFFF
+    EXPECT_EQ(engine::repairUtf8("美甲 nails 😀"), "美甲 nails 😀");
+    EXPECT_EQ(engine::repairUtf8("\xc0\xaf"), "\xEF\xBF\xBD\xEF\xBF\xBD");                 // overlong
+    EXPECT_EQ(engine::repairUtf8("\xed\xa0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"); // surrogate
+    EXPECT_EQ(engine::repairUtf8("\xf4\x90\x80\x80").substr(0, 3), "\xEF\xBF\xBD");        // above U+10FFFF
 }
 
 TEST(Backoff, DoublesToAMinuteWithJitterAndResets)

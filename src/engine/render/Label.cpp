@@ -1,6 +1,7 @@
 #include "engine/render/Label.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8Text.h"
 #include "engine/render/AssetPath.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -57,16 +58,6 @@ constexpr size_t kBlockBytes = 4096;
 // for minutes of work and gigabytes of pictures; it is cut at a whole character, with a log line.
 constexpr size_t kMaxTextBytes = 64 * 1024;
 
-// The length of the longest prefix of at most max bytes that ends on a whole UTF-8 character.
-size_t wholeCharacters(std::string_view text, size_t max)
-{
-    if (text.size() <= max) return text.size();
-    size_t n = max;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    return n;
-}
-
 // The text in blocks of at most kBlockBytes, split at newlines where there is one (the newline
 // itself is dropped, as a line break between blocks), else at a whole character. An empty block is
 // a blank line.
@@ -80,8 +71,7 @@ std::vector<std::string> textBlocks(std::string_view text)
             text.remove_prefix(newline + 1);
             continue;
         }
-        size_t cut = wholeCharacters(text, kBlockBytes);
-        if (cut == 0) cut = kBlockBytes; // not UTF-8: any byte will do
+        size_t cut = utf8PrefixLength(text, kBlockBytes);
         blocks.emplace_back(text.substr(0, cut));
         text.remove_prefix(cut);
     }
@@ -195,7 +185,7 @@ bool Label::render()
         TTF_SetFontWrappedAlign(font, align_ == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                       : align_ == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                : TTF_WRAPPED_ALIGN_LEFT);
-        std::string_view shown = std::string_view(text_).substr(0, wholeCharacters(text_, kMaxTextBytes));
+        std::string_view shown = std::string_view(text_).substr(0, utf8PrefixLength(text_, kMaxTextBytes));
         if (shown.size() < text_.size())
             log::warn("Label", "text of %zu bytes cut to its first %zu (\"%.40s\")", text_.size(),
                       shown.size(), text_.c_str());

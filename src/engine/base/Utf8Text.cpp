@@ -1,6 +1,6 @@
-#include "promo/Utf8Text.h"
+#include "engine/base/Utf8Text.h"
 
-namespace promo {
+namespace engine {
 
 namespace {
 
@@ -8,7 +8,7 @@ bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 } // namespace
 
-size_t utf8SequenceLength(const std::string& text, size_t at)
+size_t utf8SequenceLength(std::string_view text, size_t at)
 {
     if (at >= text.size()) return 0;
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
@@ -36,7 +36,7 @@ size_t utf8SequenceLength(const std::string& text, size_t at)
     return length;
 }
 
-bool isValidUtf8(const std::string& text)
+bool isValidUtf8(std::string_view text)
 {
     for (size_t i = 0; i < text.size();) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {
@@ -50,7 +50,7 @@ bool isValidUtf8(const std::string& text)
     return true;
 }
 
-std::string repairUtf8(const std::string& text)
+std::string repairUtf8(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -67,9 +67,9 @@ std::string repairUtf8(const std::string& text)
     return out;
 }
 
-std::string cutUtf8(const std::string& text, size_t maxBytes)
+size_t utf8PrefixLength(std::string_view text, size_t maxBytes)
 {
-    if (text.size() <= maxBytes) return text;
+    if (text.size() <= maxBytes) return text.size();
     size_t end = 0;
     while (end < maxBytes) {
         size_t n = utf8SequenceLength(text, end);
@@ -77,7 +77,12 @@ std::string cutUtf8(const std::string& text, size_t maxBytes)
         if (end + n > maxBytes) break;
         end += n;
     }
-    return text.substr(0, end);
+    return end;
 }
 
-} // namespace promo
+std::string cutUtf8(std::string_view text, size_t maxBytes)
+{
+    return std::string(text.substr(0, utf8PrefixLength(text, maxBytes)));
+}
+
+} // namespace engine
