@@ -98,7 +98,7 @@ TEST_F(AudioFiles, MusicPlaysPausesResumesAndStopsOnTheDummyDevice)
     EXPECT_TRUE(Mix_PlayingMusic());
     audio.pauseMusic();
     EXPECT_FALSE(audio.isMusicPlaying());
-    EXPECT_TRUE(Mix_PausedMusic());
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT) << "a pause fades out";
     audio.resumeMusic();
     EXPECT_TRUE(audio.isMusicPlaying());
     audio.stopMusic();
@@ -120,7 +120,7 @@ TEST_F(AudioFiles, EffectsGetUniqueIdsAndStopOneByOne)
     EXPECT_GT(looping, once);
     int ch = audio.channelOf(looping);
     ASSERT_GE(ch, 0);
-    EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Volume(ch, -1), MixerAudio::kEffectVolume / 2);
 
     audio.stopEffect(looping);
     EXPECT_EQ(audio.channelOf(looping), -1);
@@ -184,7 +184,7 @@ TEST_F(AudioFiles, MuteSilencesWithoutStopping)
     EXPECT_GE(audio.channelOf(id), 0);
     audio.setMuted(false);
     EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MixerAudio::kMusicVolume);
 }
 
 TEST_F(AudioFiles, AMutedServiceTouchesNoDeviceAndSaysNothing)
