@@ -110,6 +110,9 @@ MixerAudio::MixerAudio(bool openDevice)
         outChannels_ = channels;
         s16_ = format == AUDIO_S16SYS;
     }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    log::debug("Audio", "device open (%s, %d Hz, %d channels)", driver ? driver : "?", outRate_,
+               outChannels_);
     Mix_VolumeMusic(kMusicVolume);
 }
 
