@@ -9,11 +9,11 @@ namespace {
 
 const char* const kUnset = "\x01";
 
-// The mixer keeps its device to itself; it is the one that plays.
+// The mixer keeps its device to itself; it is the one open.
 SDL_AudioDeviceID mixerDevice()
 {
     for (SDL_AudioDeviceID id = 1; id < 64; ++id)
-        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
     return 0;
 }
 
@@ -61,7 +61,11 @@ std::vector<float> MixCapture::record(size_t frames, const std::function<void()>
     armed_ = true;
     Mix_SetPostMix(onMix, this);
     SDL_UnlockAudioDevice(device);
+    SDL_PauseAudioDevice(device, 0);
     bool got = SDL_SemWaitTimeout(done_, 10000) == 0;
+    // Held between recordings, so the sound goes on from where the last one ended (give or take the
+    // buffer or two mixed before the pause lands).
+    SDL_PauseAudioDevice(device, 1);
     SDL_LockAudioDevice(device);
     armed_ = false;
     SDL_UnlockAudioDevice(device);

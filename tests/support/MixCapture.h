@@ -9,8 +9,8 @@
 
 // What the mixer really puts out, caught as it mixes: SDL's disk driver writing nowhere with no
 // pause between buffers (so the mixer runs as fast as it can, not in real time), and a post-mix hook
-// that keeps the frames asked for. Make one before the mixer is opened (it names the driver), open
-// the mixer (a MixerAudio, or Mix_OpenAudio), then record.
+// that keeps the frames asked for. The mixer stands still between recordings. Make one before the mixer is
+// opened (it names the driver), open the mixer (a MixerAudio, or Mix_OpenAudio), then record.
 class MixCapture {
 public:
     MixCapture();

@@ -94,6 +94,9 @@ void Pack::sound(const std::string& name, const std::vector<float>& samples, int
     lame_set_VBR_mean_bitrate_kbps(gf, kbps);
     lame_set_quality(gf, 5);
     lame_set_bWriteVbrTag(gf, 1);
+    // Each frame stands on its own, so a track resumed mid-way decodes cleanly from the frame it
+    // lands on (a frame that borrows bits from the ones before cannot be decoded after a seek).
+    lame_set_disable_reservoir(gf, 1);
     lame_set_write_id3tag_automatic(gf, 0);
     if (lame_init_params(gf) < 0) {
         lame_close(gf);
