@@ -59,12 +59,11 @@ std::vector<float> MixCapture::record(size_t frames, const std::function<void()>
     frames_.reserve(frames);
     wanted_ = frames;
     armed_ = true;
+    device_ = device;
     Mix_SetPostMix(onMix, this);
     SDL_UnlockAudioDevice(device);
     SDL_PauseAudioDevice(device, 0);
     bool got = SDL_SemWaitTimeout(done_, 10000) == 0;
-    // Held between recordings, so the sound goes on from where the last one ended (give or take the
-    // buffer or two mixed before the pause lands).
     SDL_PauseAudioDevice(device, 1);
     SDL_LockAudioDevice(device);
     armed_ = false;
@@ -87,6 +86,10 @@ void SDLCALL MixCapture::onMix(void* self, Uint8* stream, int len)
     }
     if (me->frames_.size() >= me->wanted_) {
         me->armed_ = false;
+        // Held from the very buffer that completes the recording (the device lock is the one this
+        // runs under, and it may be taken again here), so the next recording goes on from where this
+        // one ended, give or take the rest of this buffer.
+        SDL_PauseAudioDevice(me->device_, 1);
         SDL_SemPost(me->done_);
     }
 }

@@ -36,4 +36,5 @@ private:
     size_t wanted_ = 0;
     bool armed_ = false;
     int channels_ = 2;
+    SDL_AudioDeviceID device_ = 0;
 };
