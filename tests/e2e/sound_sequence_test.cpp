@@ -56,11 +56,24 @@ const std::vector<Station> kRoad = {
     {"after the photo", "", {}},
 };
 
-// The debug log's sound calls, cut at the stations' screenshots.
-std::vector<std::vector<Call>> callsByStation(const std::string& log)
+// The sound call a debug log line reports, if it is one.
+bool parseCall(const std::string& line, Call& out)
 {
     static const std::regex call(R"(D/Audio: ((?:play|pause|resume|stop)\w*)(.*?)(?: id=(\d+))?)");
     static const std::regex stop(R"(D/Audio: stopEffect (\d+)(.*))");
+    std::smatch m;
+    if (std::regex_match(line, m, stop))
+        out = {"stopEffect" + m[2].str(), std::stoi(m[1].str())};
+    else if (std::regex_match(line, m, call))
+        out = {m[1].str() + m[2].str(), m[3].matched ? std::stoi(m[3].str()) : 0};
+    else
+        return false;
+    return true;
+}
+
+// The debug log's sound calls, cut at the stations' screenshots.
+std::vector<std::vector<Call>> callsByStation(const std::string& log)
+{
     std::vector<std::vector<Call>> out(1);
     std::istringstream lines(log);
     std::string line;
@@ -71,11 +84,8 @@ std::vector<std::vector<Call>> callsByStation(const std::string& log)
             if (out.size() < kRoad.size()) out.emplace_back();
             continue;
         }
-        std::smatch m;
-        if (std::regex_match(line, m, stop))
-            out.back().push_back({"stopEffect" + m[2].str(), std::stoi(m[1].str())});
-        else if (std::regex_match(line, m, call))
-            out.back().push_back({m[1].str() + m[2].str(), m[3].matched ? std::stoi(m[3].str()) : 0});
+        Call c;
+        if (parseCall(line, c)) out.back().push_back(c);
     }
     return out;
 }
@@ -143,6 +153,47 @@ TEST_F(SoundSequence, TheFullRoadPlaysWhatEachStationAsksForAndNothingElse)
                                  << ") is never stopped";
         }
     }
+}
+
+// The music switch, used on the map, then home entered with the music off, then switched on again
+// on the map.
+TEST_F(SoundSequence, TheMusicSwitchLetsItsClickFinishAndBringsBackTheTrackAskedForWhileOff)
+{
+    const std::string home = "tapnode start\nwait 5.3\n"; // home's start, then the comic
+    const std::string map = "tap 270 480\nwait 1.5\n";    // past the comic
+    const std::string unfold = "tapnode main_menu/set_on\nwait 0.6\n";
+    Outcome o = runScript("wait 0.7\ntapnode di/agree\nwait 2.3\n" + home + map + unfold +
+                              "tapnode main_menu/music_on\nwait 0.6\n" + // the button shown while on
+                              "tapnode main_menu/home\nwait 2\n" + home + map + unfold +
+                              "tapnode main_menu/music_off\nwait 0.6\n",
+                          {"--log-level", "debug"});
+    ASSERT_EQ(o.status, 0) << o.output;
+    std::vector<Call> calls;
+    std::istringstream lines(o.output);
+    for (std::string line; std::getline(lines, line);) {
+        Call c;
+        if (parseCall(line, c)) calls.push_back(c);
+    }
+    std::vector<std::string> heard;
+    for (const Call& c : calls)
+        heard.push_back(c.what);
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "playEffect yinsizhengce_res/tanchukuang.mp3",
+                         "playEffect yinsizhengce_res/tanjinkuang.mp3",
+                         "playMusic sound/bg.mp3 loop",
+                         "playEffect click_btn.mp3", // home's start
+                         // Switched off: the switch's own click plays out (nothing stops it), the
+                         // music is held.
+                         "playEffect click_btn.mp3",
+                         "pauseMusic sound/bg.mp3",
+                         // Home with the music off: its track is started and stopped at once; home's
+                         // button and start play no click.
+                         "playMusic sound/bg.mp3 loop",
+                         "stopMusic sound/bg.mp3",
+                         // Switched on (no click): the track asked for while off plays.
+                         "playMusic sound/bg.mp3 loop",
+                     }))
+        << shown(calls);
 }
 
 } // namespace
