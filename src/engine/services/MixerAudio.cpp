@@ -273,7 +273,9 @@ int MixerAudio::playEffect(const std::string& file, bool loop, float pitch, floa
         pan = std::clamp(pan, -1.0f, 1.0f);
         auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - pan)));
         auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + pan)));
-        Mix_SetPanning(ch, left, right); // 255/255 removes the panning effect from a reused channel
+        // A fade-out registered as the channel's last sound ended by itself is still there.
+        Mix_UnregisterAllEffects(ch);
+        Mix_SetPanning(ch, left, right); // 255/255 leaves no panning effect on a reused channel
         Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * kEffectVolume)));
         if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) {
             log::warn("Audio", "cannot play effect %s: %s", path.c_str(), Mix_GetError());
@@ -300,6 +302,8 @@ int MixerAudio::channelOf(int id) const
 
 void MixerAudio::fadeOutChannel(int ch)
 {
+    // An effect left on a channel that is done would fade out whatever plays there next.
+    if (!Mix_Playing(ch)) return;
     auto* fade = new FadeOut{0, std::max(1, outRate_ * kFadeMs / 1000), outChannels_};
     fade->framesLeft = fade->frames;
     if (!s16_ || !Mix_RegisterEffect(ch, fadeOutStep, fadeOutDone, fade)) {

@@ -192,6 +192,26 @@ TEST_F(AudioHeard, StoppingALoopFadesItOutInsteadOfCuttingIt)
     EXPECT_EQ(audio.channelOf(id), -1);
 }
 
+TEST_F(AudioHeard, StoppingAnEffectThatAlreadyEndedLeavesItsChannelToTheNextAtFullLevel)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.hasDevice());
+    int once = 0;
+    std::vector<float> first =
+        capture_.record(frames(300), [&] { once = audio.playEffect("click_btn.wav"); });
+    ASSERT_FALSE(first.empty());
+    const double steady = level(first, 50, 50);
+    EXPECT_LT(level(first, 250, 50), -100) << "the 0.2 s effect has ended";
+    int next = 0;
+    std::vector<float> later = capture_.record(frames(150), [&] {
+        audio.stopEffect(once);
+        next = audio.playEffect("click_btn.wav", true);
+    });
+    ASSERT_FALSE(later.empty());
+    EXPECT_NEAR(level(later, 100, 50), steady, 1) << "the next effect on the channel is not faded out";
+    EXPECT_GE(audio.channelOf(next), 0);
+}
+
 TEST_F(AudioHeard, PausingTheMusicFadesItOutAndResumingGoesOnWhereItWas)
 {
     MixerAudio audio;
