@@ -400,8 +400,10 @@ void toolBar(Pack& pack)
         const Rgba ink = darker(t.color, 0.5);
         auto channel = [](double v) { return static_cast<int>(v * 255 + 0.5); };
         LNode& tab = tool.add(sprite(t.name, file, tx, ty).sc(tabScale));
-        LNode zh = label("caption", t.zh, 24, kTabW / 2.0, 38, channel(ink.r), channel(ink.g), channel(ink.b));
-        LNode en = label("caption_en", t.en, 16, kTabW / 2.0, 16, channel(ink.r), channel(ink.g), channel(ink.b));
+        LNode zh =
+            label("caption", t.zh, 24, kTabW / 2.0, 38, channel(ink.r), channel(ink.g), channel(ink.b));
+        LNode en =
+            label("caption_en", t.en, 16, kTabW / 2.0, 16, channel(ink.r), channel(ink.g), channel(ink.b));
         tab.add(zh);
         tab.add(en);
         // The icon sits on the tab's white disc, 21 above the tab's centre in the picture.

@@ -54,13 +54,13 @@ void wholeHandPictures(Pack& pack)
         Canvas c(120, 120);
         c.circle(60, 60, 54);
         c.fillRadial(60, 60, 8, 54,
-                     {{0, hex(0xF4FBFF, 0.75)}, {0.7, hex(0xDDF1FB, 0.6)}, {1, hex(0xCFE9F7, 0)}});
+                     {{0, hex(0xF4FBFF, 0.4)}, {0.7, hex(0xDDF1FB, 0.3)}, {1, hex(0xCFE9F7, 0)}});
         Rng rng(21);
         for (int i = 0; i < 9; ++i) {
             const double a = rng.range(0, 2 * kPi), d = rng.range(6, 34), r = rng.range(6, 12);
             const double x = 60 + d * std::cos(a), y = 60 + d * std::sin(a);
             c.circle(x, y, r);
-            c.fill(hex(0xFFFFFF, 0.8), true);
+            c.fill(hex(0xFFFFFF, 0.5), true);
             c.stroke(hex(0x8CCBE8, 0.95), 1.8);
             c.circle(x - r * 0.35, y - r * 0.35, r * 0.25);
             c.fill(pal::white);
@@ -191,12 +191,9 @@ void wholeHandLayout(Pack& pack)
     LNode& cream = r.add(group("hushoushuangpos"));
     // Three spots a hand, mirrored: the back of the hand, above it, and the thumb (fingers 5 and 6).
     // The sheen is full after five blobs; the sixth keeps it there.
-    const V2 creamAt[6] = {h.backOfHand[0],
-                           {h.backOfHand[0].x + 10, h.backOfHand[0].y + 120},
-                           h.fingers[4].ring,
-                           h.backOfHand[1],
-                           {h.backOfHand[1].x - 10, h.backOfHand[1].y + 120},
-                           h.fingers[5].ring};
+    const V2 creamAt[6] = {
+        h.backOfHand[0], {h.backOfHand[0].x + 10, h.backOfHand[0].y + 120}, h.fingers[4].ring,
+        h.backOfHand[1], {h.backOfHand[1].x - 10, h.backOfHand[1].y + 120}, h.fingers[5].ring};
     for (int i = 0; i < 6; ++i)
         cream.add(sprite("hushoushuangflag", "3/hushoushuangflag.png", creamAt[i].x, creamAt[i].y).tg(i + 1));
     for (int i = 0; i < 6; ++i)

@@ -87,7 +87,7 @@ void pictures(Pack& pack)
         // with a round window where the icon shows through.
         Canvas c(kBubble, kBubble);
         const double mid = kBubble / 2.0;
-        c.roundRect(1, 1, kBubble - 2, kBubble - 2, kBubble * 0.2);
+        c.roundRect(0, 0, kBubble, kBubble, kBubble * 0.17);
         c.fill(pal::white);
         c.circle(mid, mid, kBubble * 0.46);
         c.fill(pal::gold);
@@ -116,7 +116,8 @@ void wall(Pack& pack)
         LNode& g = r.add(group("gundong"));
         LNode& xin = g.add(group("xin"));
         for (int i = 0; i < 16; ++i)
-            xin.add(slot("slot" + std::to_string(i + 1), kColumn0 + (i % 4) * kColumnStep, 820 - (i / 4) * 200));
+            xin.add(
+                slot("slot" + std::to_string(i + 1), kColumn0 + (i % 4) * kColumnStep, 820 - (i / 4) * 200));
         // Below the last new row's names (two lines reach down to 126); the first hot row's frames
         // start as far under it as the first new row's under the title above.
         r.add(sprite("title_hot", "apps/title_hot.png", 340, 82));
@@ -204,11 +205,11 @@ void addMore(Pack& pack)
     // A column up the screen's left edge, above the more-games button (the origin is its centre)
     // and left of the client's face: each game's plate, its install button just under it, and its
     // name, two lines at most, under the button.
-    const V2 at[3] = {{-28, 184}, {-28, 340}, {-28, 496}};
+    const V2 at[3] = {{-32, 192}, {-32, 348}, {-32, 504}};
     for (int i = 0; i < 3; ++i) {
         root.add(sprite("slot" + std::to_string(i + 1), "apps/bubble.png", at[i].x, at[i].y).tg(i + 1));
         LNode n = label("name" + std::to_string(i + 1), "", 16, at[i].x, at[i].y - 88, 122, 74, 85);
-        n.width = 110;
+        n.width = 100;
         names.add(n.tg(i + 1));
         buttons.add(sprite("anzhuang" + std::to_string(i + 1), "apps/anzhuang.png", at[i].x, at[i].y - 46)
                         .sc(0.8)
