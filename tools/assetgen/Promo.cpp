@@ -88,7 +88,9 @@ void pictures(Pack& pack)
         Canvas c(kBubble, kBubble);
         const double mid = kBubble / 2.0;
         c.roundRect(0, 0, kBubble, kBubble, kBubble * 0.17);
-        c.fill(pal::white);
+        c.fill(pal::cream);
+        c.roundRect(1.5, 1.5, kBubble - 3, kBubble - 3, kBubble * 0.17 - 1.5);
+        c.stroke(pal::rose, 3);
         c.circle(mid, mid, kBubble * 0.46);
         c.fill(pal::gold);
         c.save();
