@@ -567,6 +567,11 @@ void MaskToolView::onStepTest(int32_t step)
         if (!rinsed || !wetted) break;
         if (Node* stains = wholeHandPart("wuzei"))
             stains->runAction(Sequence::create({FadeTo::create(0.5f, 0), Hide::create()}));
+        // The suds go with the rinse: left on, they would come back with the whole hand at the cream.
+        if (foam)
+            for (const auto& area : foam->children())
+                if (area->name() != "paopao")
+                    area->runAction(Sequence::create({FadeTo::create(0.5f, 0), Hide::create()}));
         setCurrentStep(MASK_STEP_TOWEL);
         break;
     }

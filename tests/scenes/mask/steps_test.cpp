@@ -135,6 +135,11 @@ TEST_F(MaskStepsTest, TheShowerWetsAndDripsAndItsRinseFadesTheStainsThenStopsThe
     step(0.3f);
     EXPECT_FALSE(stains->isVisible());
     EXPECT_EQ(dripping->opacity(), 255);
+    // The suds went with them, so the whole hand comes back at the cream without them.
+    const std::vector<Node*> foam = childrenNotNamed(wholePart("paopao"), "paopao");
+    ASSERT_FALSE(foam.empty());
+    for (Node* area : foam)
+        EXPECT_FALSE(area->isVisible()) << area->name();
 }
 
 TEST_F(MaskStepsTest, TheTowelSkipsAWetAreaStillFadingInAndTheStepWaitsForIt)
@@ -216,7 +221,7 @@ TEST_F(MaskStepsTest, TheFileWorksWhereverItCoversACrackAndOiledNailsStay)
         EXPECT_TRUE(nail->isVisible());
 }
 
-TEST_F(MaskStepsTest, CreamShowsItsBlobsAndRubbingBrightensTheSheenUpToFullWithSevenBlobs)
+TEST_F(MaskStepsTest, CreamShowsItsBlobsAndRubbingBrightensTheSheenUpToFullAndNoFurther)
 {
     playUpTo(MASK_STEP_CREAM);
     step(1.05f);
@@ -240,6 +245,7 @@ TEST_F(MaskStepsTest, CreamShowsItsBlobsAndRubbingBrightensTheSheenUpToFullWithS
     // Two more blobs than the layout has, so the sheen's target would pass full opacity; below the
     // lowest blob of each hand, clear of every other.
     std::vector<Node*> blobs = childrenNamed(cream, "hushoushuang");
+    const size_t inLayout = blobs.size();
     for (int i = 0; i < 2; ++i) {
         Ref<Sprite> extra = Sprite::create("3/hushoushuang.png");
         extra->setName("hushoushuang");
@@ -248,7 +254,7 @@ TEST_F(MaskStepsTest, CreamShowsItsBlobsAndRubbingBrightensTheSheenUpToFullWithS
         cream->addChild(extra);
         blobs.push_back(extra.get());
     }
-    ASSERT_EQ(blobs.size(), 7u);
+    ASSERT_EQ(blobs.size(), inLayout + 2);
     Node* sheen = wholePart("hushoushuang");
     pickUp();
     for (size_t i = 0; i < blobs.size(); ++i) {
@@ -414,18 +420,18 @@ TEST_F(MaskStepsTest, ReleasesSometimesBringARemarkFromTheClient)
 namespace {
 
 // Blobs rubbed a frame apart, while the sheen is still brightening from the one before: each
-// still adds its 51, so one stroke over the five blobs ends at full opacity.
+// still adds its 51, so one stroke over every blob ends at full opacity.
 TEST_F(MaskStepsTest, AQuickStrokeOverEveryBlobBrightensTheSheenAllTheWay)
 {
     playUpTo(MASK_STEP_MASSAGE);
     step(0.6f);
     Node* sheen = wholePart("hushoushuang");
     const std::vector<Node*> blobs = childrenNamed(wholePart("hushoushuangpos"), "hushoushuang");
-    ASSERT_EQ(blobs.size(), 5u);
+    ASSERT_GE(blobs.size(), 5u) << "five blobs bring the sheen to full";
     pickUp();
     visit({blobs[0], blobs[1]}, 0, 0);
     EXPECT_LT(sheen->opacity(), 51) << "still on its way";
-    visit({blobs[2], blobs[3], blobs[4]}, 0, 0);
+    visit({blobs.begin() + 2, blobs.end()}, 0, 0);
     step(0.55f);
     EXPECT_EQ(sheen->opacity(), 255);
     drop();
