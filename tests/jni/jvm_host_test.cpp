@@ -280,6 +280,38 @@ TEST_F(JvmHostTest, JavaStringsAndExceptionTextsArriveAsUtf8)
     env->ThrowNew(failure.get(), mutf8::fromUtf8("polish \xF0\x9F\x92\x85 spilt").c_str());
     EXPECT_TRUE(jvm::clearException(env, "a test failure"));
     EXPECT_EQ(log.count("JNI", "java.lang.IllegalStateException: polish \xF0\x9F\x92\x85 spilt"), 1u);
+
+    // A host's megabyte of exception text makes one line of the longest length, marked as cut.
+    log.clear();
+    env->ThrowNew(failure.get(), std::string(1 << 20, 'x').c_str());
+    EXPECT_TRUE(jvm::clearException(env, "a long failure"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_LE(log.lines()[0].message.size(), engine::log::kLongestLine);
+    EXPECT_EQ(log.count("JNI", "a long failure: java.lang.IllegalStateException: xxx"), 1u);
+    EXPECT_EQ(log.count("JNI", "[cut: "), 1u);
+}
+
+TEST_F(JvmHostTest, BrokenUtf8ReachesJavaWithEachBadByteReplaced)
+{
+    struct Row {
+        const char* what;
+        std::string sent;
+        const char* received; // as Probe.calls() writes it
+    };
+    const Row rows[] = {
+        {"a stray byte", "market://a\xffz", "market://a\\ufffdz"},
+        {"a cut character", "market://\xe6\x97", "market://\\ufffd\\ufffd"},
+        {"an overlong slash", "market://\xc0\xaf", "market://\\ufffd\\ufffd"},
+        {"a lone surrogate", "market://\xed\xa0\x80", "market://\\ufffd\\ufffd\\ufffd"},
+        {"above U+10FFFF", "market://\xf4\x90\x80\x80", "market://\\ufffd\\ufffd\\ufffd\\ufffd"},
+        {"good text around bad", "caf\xc3\xa9\x80\xf0\x9f\x98\x80", "caf\\u00e9\\ufffd\\ud83d\\ude00"},
+    };
+    for (const Row& r : rows) {
+        probeVoid("clear");
+        HostBridge::get().callVoid("onApp", kStringArg, r.sent);
+        expectNothingPending(r.what);
+        EXPECT_EQ(probeText("calls"), std::string("onApp(") + r.received + ")") << r.what;
+    }
 }
 
 TEST_F(JvmHostTest, AThrowingHostLeavesNoExceptionPending)
