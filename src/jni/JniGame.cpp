@@ -20,9 +20,18 @@ namespace {
 constexpr const char* kTag = "JNI";
 
 enum Lifecycle { kNoChange, kWantBackground, kWantForeground };
+// One word for the run and a quit asked of it, so that a quit is never lost between start's
+// first step and the game's first frame: from the moment start begins, a quit ends that run.
+enum RunState { kIdle, kRunning, kQuitWanted };
 
-std::atomic<bool> running{false};
+std::atomic<int> state{kIdle};
 std::atomic<int> wanted{kNoChange};
+
+// On the game's thread, before each frame: DesktopApp forgets a quit asked before its run began.
+void applyQuit()
+{
+    if (state == kQuitWanted) DesktopApp::requestQuit();
+}
 
 // On the game's thread, between frames.
 void applyLifecycle(bool& inBackground)
@@ -63,10 +72,12 @@ bool choosesAssets(const std::vector<std::string>& args)
 
 int start(const std::vector<std::string>& args)
 {
-    if (running.exchange(true)) {
+    int idle = kIdle;
+    if (!state.compare_exchange_strong(idle, kRunning)) {
         engine::log::warn(kTag, "start: the game is already running; ignored");
         return DesktopApp::kUsage;
     }
+    engine::log::info(kTag, "starting the game");
     wanted = kNoChange;
     // The VM watches its own signal handlers; SDL must not take them over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -86,7 +97,10 @@ int start(const std::vector<std::string>& args)
     embedding.closeBanner = [] {
         if (auto* host = dynamic_cast<JniHost*>(&HostBridge::get())) host->callExtra("closeBanner");
     };
-    embedding.beforeFrame = [&inBackground] { applyLifecycle(inBackground); };
+    embedding.beforeFrame = [&inBackground] {
+        applyQuit();
+        applyLifecycle(inBackground);
+    };
     embedding.catchSignals = false;
     embedding.waitWhileStopped = true;
 
@@ -95,7 +109,7 @@ int start(const std::vector<std::string>& args)
     int status = app.run(static_cast<int>(argv.size()), cargv.data());
     // The JNI host would outlive the run; the next start makes a fresh one.
     HostBridge::set(nullptr);
-    running = false;
+    state = kIdle;
     return status;
 }
 
@@ -104,11 +118,13 @@ void resume() { wanted = kWantForeground; }
 
 void quit()
 {
-    if (!running) {
-        engine::log::info(kTag, "quit: the game is not running");
+    int running = kRunning;
+    if (state.compare_exchange_strong(running, kQuitWanted)) {
+        // At once for a game in its frame loop; a run still starting up takes it before its first frame.
+        DesktopApp::requestQuit();
         return;
     }
-    DesktopApp::requestQuit();
+    if (running != kQuitWanted) engine::log::info(kTag, "quit: the game is not running");
 }
 
 } // namespace jnigame

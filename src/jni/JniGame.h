@@ -16,7 +16,9 @@ int start(const std::vector<std::string>& args);
 // The latest request wins.
 void pause();
 void resume();
-// Ends the running game after its current frame. Any thread.
+// Ends the running game after its current frame. Any thread. A quit counts for the run whose
+// start has begun, however early it comes (even before the game's first frame); with no start
+// begun there is nothing to end, and it is only logged.
 void quit();
 
 // Binds every native method of the Java classes to this library's functions, for a program that

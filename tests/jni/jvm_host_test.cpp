@@ -15,9 +15,12 @@
 #include "engine/scene/Scene.h"
 #include "host/HostBridge.h"
 #include "host/HostCallbacks.h"
+#include "jni/JniGame.h"
 #include "jni/JniHost.h"
 #include "jni/ModifiedUtf8.h"
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -468,6 +471,47 @@ TEST_F(JvmHostTest, TheBannerCycleRunsFromJavaCallbacks)
     step(1.2f);
     EXPECT_NE(probeText("calls").find("showBanner"), std::string::npos)
         << "back after 60 s and a scene change";
+}
+
+// The game run as a Java host runs it (jnigame::start on a VM thread), with a script that dumps
+// the screen after three seconds, so a run that ended early leaves no dump.
+class JniGameRunTest : public JvmHostTest {
+protected:
+    int play()
+    {
+        std::ofstream(scratch.path() / "script.txt")
+            << "wait 3\ndump " << (scratch.path() / "late.json").string() << "\n";
+        return jnigame::start({"--headless", "--mute", "--assets=" GP_BINARY_DIR "/assets", "--data-dir",
+                               (scratch.path() / "data").string(), "--pictures-dir",
+                               (scratch.path() / "pictures").string(), "--promo-url", "http://127.0.0.1:9",
+                               "--script", (scratch.path() / "script.txt").string()});
+    }
+    bool playedToTheEnd() const { return std::filesystem::exists(scratch.path() / "late.json"); }
+
+    hosttest::TempDir scratch;
+};
+
+TEST_F(JniGameRunTest, AQuitCountsForTheRunWhoseStartHasBegunAndNoOther)
+{
+    // Before any start: nothing to end, and the next run is not touched by it.
+    jnigame::quit();
+    EXPECT_EQ(play(), 0);
+    EXPECT_TRUE(playedToTheEnd());
+    std::filesystem::remove(scratch.path() / "late.json");
+
+    // The earliest moment a host can ask: start has begun, the game has not set up anything yet.
+    engine::log::setSink([](engine::log::Level, const std::string& tag, const std::string& message) {
+        if (tag == "JNI" && message == "starting the game") jnigame::quit();
+    });
+    int status = play();
+    engine::log::resetSink();
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(playedToTheEnd()) << "the quit was lost: the run played its whole script";
+
+    // A quit after the run has ended is not kept for the next one.
+    jnigame::quit();
+    EXPECT_EQ(play(), 0);
+    EXPECT_TRUE(playedToTheEnd());
 }
 
 } // namespace
