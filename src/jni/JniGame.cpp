@@ -1,17 +1,23 @@
 #include "jni/JniGame.h"
 
 #include "jni/JniHost.h"
+#include "jni/Jvm.h"
 
 #include "app/AppDelegate.h"
 #include "desktop/DesktopApp.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 #include <SDL.h>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 namespace jnigame {
 
@@ -26,6 +32,7 @@ enum RunState { kIdle, kRunning, kQuitWanted };
 
 std::atomic<int> state{kIdle};
 std::atomic<int> wanted{kNoChange};
+std::atomic<std::thread::id> gameThread{};
 
 // On the game's thread, before each frame: DesktopApp forgets a quit asked before its run began.
 void applyQuit()
@@ -61,6 +68,52 @@ std::string assetsBesideLibrary()
     return std::filesystem::is_directory(dir, ec) ? dir.string() : std::string();
 }
 
+// A Java object kept across frames: a global reference, released with the holder.
+class GlobalObject {
+public:
+    GlobalObject(JNIEnv* env, jobject object) : ref_(env->NewGlobalRef(object)) {}
+    GlobalObject(const GlobalObject&) = delete;
+    GlobalObject& operator=(const GlobalObject&) = delete;
+    ~GlobalObject()
+    {
+        if (!ref_) return;
+        if (JNIEnv* env = jvm::env()) env->DeleteGlobalRef(ref_);
+    }
+    jobject get() const { return ref_; }
+
+private:
+    jobject ref_;
+};
+
+void runTask(jobject task)
+{
+    JNIEnv* env = jvm::env();
+    if (!env) return;
+    jvm::LocalRef<jclass> runnable(env, env->FindClass("java/lang/Runnable"));
+    jmethodID run = runnable ? env->GetMethodID(runnable.get(), "run", "()V") : nullptr;
+    if (!run) {
+        jvm::clearException(env, "cannot find Runnable.run for a host task");
+        return;
+    }
+    env->CallVoidMethod(task, run);
+    jvm::clearException(env, "a host task on the game's clock threw");
+}
+
+// Checked at every drain of the main queue, so it fires in the first frame at or past `due`,
+// as the desktop host's own delays do; a run's end clears the queue and the task with it.
+struct TaskWaiter {
+    double due;
+    std::shared_ptr<GlobalObject> task;
+    void operator()() const
+    {
+        if (engine::Director::get().time() + 1e-6 < due) {
+            engine::Director::get().queue().post(*this);
+            return;
+        }
+        runTask(task->get());
+    }
+};
+
 bool choosesAssets(const std::vector<std::string>& args)
 {
     for (const std::string& a : args)
@@ -77,7 +130,8 @@ int start(const std::vector<std::string>& args)
         engine::log::warn(kTag, "start: the game is already running; ignored");
         return DesktopApp::kUsage;
     }
-    engine::log::info(kTag, "starting the game");
+    engine::log::debug(kTag, "starting the game");
+    gameThread = std::this_thread::get_id();
     wanted = kNoChange;
     // The VM watches its own signal handlers; SDL must not take them over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -111,6 +165,31 @@ int start(const std::vector<std::string>& args)
     HostBridge::set(nullptr);
     state = kIdle;
     return status;
+}
+
+void afterGameTime(JNIEnv* env, float seconds, jobject task)
+{
+    if (!task || !std::isfinite(seconds)) {
+        engine::log::warn(kTag, "afterGameTime: no task or no usable delay; nothing will run");
+        return;
+    }
+    if (state == kIdle) {
+        engine::log::info(kTag, "afterGameTime: the game is not running; the task will not run");
+        return;
+    }
+    auto held = std::make_shared<GlobalObject>(env, task);
+    if (!held->get()) {
+        jvm::clearException(env, "cannot keep a host task");
+        return;
+    }
+    double wait = std::max(0.0f, seconds);
+    engine::Director& director = engine::Director::get();
+    if (std::this_thread::get_id() == gameThread.load()) {
+        director.queue().post(TaskWaiter{director.time() + wait, std::move(held)});
+        return;
+    }
+    // The game's clock is read on its own thread: from there the wait starts at its next frame.
+    director.queue().post([wait, held] { TaskWaiter{engine::Director::get().time() + wait, held}(); });
 }
 
 void pause() { wanted = kWantBackground; }

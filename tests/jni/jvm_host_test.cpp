@@ -500,11 +500,14 @@ TEST_F(JniGameRunTest, AQuitCountsForTheRunWhoseStartHasBegunAndNoOther)
     std::filesystem::remove(scratch.path() / "late.json");
 
     // The earliest moment a host can ask: start has begun, the game has not set up anything yet.
+    const engine::log::Level level = engine::log::level();
+    engine::log::setLevel(engine::log::Level::Debug);
     engine::log::setSink([](engine::log::Level, const std::string& tag, const std::string& message) {
         if (tag == "JNI" && message == "starting the game") jnigame::quit();
     });
     int status = play();
     engine::log::resetSink();
+    engine::log::setLevel(level);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(playedToTheEnd()) << "the quit was lost: the run played its whole script";
 
