@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -33,6 +34,7 @@ enum RunState { kIdle, kRunning, kQuitWanted };
 std::atomic<int> state{kIdle};
 std::atomic<int> wanted{kNoChange};
 std::atomic<std::thread::id> gameThread{};
+std::atomic<uint64_t> runNumber{0}; // counts starts, so a task asked as a run ends dies with it
 
 // On the game's thread, before each frame: DesktopApp forgets a quit asked before its run began.
 void applyQuit()
@@ -102,10 +104,12 @@ void runTask(jobject task)
 // Checked at every drain of the main queue, so it fires in the first frame at or past `due`,
 // as the desktop host's own delays do; a run's end clears the queue and the task with it.
 struct TaskWaiter {
+    uint64_t run;
     double due;
     std::shared_ptr<GlobalObject> task;
     void operator()() const
     {
+        if (run != runNumber) return;
         if (engine::Director::get().time() + 1e-6 < due) {
             engine::Director::get().queue().post(*this);
             return;
@@ -132,6 +136,7 @@ int start(const std::vector<std::string>& args)
     }
     engine::log::debug(kTag, "starting the game");
     gameThread = std::this_thread::get_id();
+    ++runNumber;
     wanted = kNoChange;
     // The VM watches its own signal handlers; SDL must not take them over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -183,13 +188,16 @@ void afterGameTime(JNIEnv* env, float seconds, jobject task)
         return;
     }
     double wait = std::max(0.0f, seconds);
+    uint64_t run = runNumber;
     engine::Director& director = engine::Director::get();
     if (std::this_thread::get_id() == gameThread.load()) {
-        director.queue().post(TaskWaiter{director.time() + wait, std::move(held)});
+        director.queue().post(TaskWaiter{run, director.time() + wait, std::move(held)});
         return;
     }
     // The game's clock is read on its own thread: from there the wait starts at its next frame.
-    director.queue().post([wait, held] { TaskWaiter{engine::Director::get().time() + wait, held}(); });
+    director.queue().post([run, wait, held] {
+        TaskWaiter{run, engine::Director::get().time() + wait, held}();
+    });
 }
 
 void pause() { wanted = kWantBackground; }
