@@ -37,6 +37,8 @@ HostCallbackQueue::Batch HostCallbackQueue::take()
     arranged_ = 0;
     Batch batch;
     batch.dropped = dropped_;
+    batch.dropsBegan = dropped_ > 0 && !dropping_;
+    dropping_ = dropped_ > 0;
     dropped_ = 0;
     std::vector<std::pair<uint64_t, Entry>> ordered;
     ordered.reserve(waiting_.size() + kKinds);
@@ -75,4 +77,5 @@ void HostCallbackQueue::forgetWaiting()
     latest_ = {};
     waiting_.clear();
     dropped_ = 0;
+    dropping_ = false;
 }

@@ -27,6 +27,9 @@ public:
     struct Batch {
         std::vector<Entry> entries; // in the order the host sent them
         size_t dropped = 0;         // callbacks refused since the last batch
+        // The first batch with drops after one without: a flood that lasts many frames is one
+        // run of drops, to be told once.
+        bool dropsBegan = false;
     };
 
     // Adds a callback. Answers the number of a drain the caller must arrange (post to the main
@@ -55,6 +58,7 @@ private:
     std::array<Latest, kKinds> latest_;
     std::deque<std::pair<uint64_t, Kind>> waiting_;
     size_t dropped_ = 0;
+    bool dropping_ = false; // the last batch had drops
     uint64_t arranged_ = 0; // the drain posted and not yet run, or 0
     uint64_t nextDrain_ = 0;
 };

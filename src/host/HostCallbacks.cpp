@@ -68,8 +68,10 @@ void run(const HostCallbackQueue::Entry& e)
 void deliverWaiting()
 {
     HostCallbackQueue::Batch batch = waiting().take();
-    if (batch.dropped > 0) {
-        engine::log::warn(kTag, "%zu host callbacks dropped: %zu were already waiting for the game",
+    if (batch.dropsBegan) {
+        engine::log::warn(kTag,
+                          "%zu host callbacks dropped: more than %zu were waiting for the game (no more "
+                          "lines until it keeps up)",
                           batch.dropped, HostCallbackQueue::kMaxWaiting);
     }
     for (const HostCallbackQueue::Entry& e : batch.entries)

@@ -172,7 +172,7 @@ TEST_F(CallbackBurstTest, RepeatedBannerReportsAndAppListsCountOnlyTheLatest)
     }
 }
 
-TEST_F(CallbackBurstTest, AFloodWaitsInBoundedMemoryAndTheDropIsLoggedOnce)
+TEST_F(CallbackBurstTest, AFloodWaitsInBoundedMemoryAndItsDropsAreLoggedOnce)
 {
     LogCapture log;
     constexpr int kRounds = 100000;
@@ -194,12 +194,21 @@ TEST_F(CallbackBurstTest, AFloodWaitsInBoundedMemoryAndTheDropIsLoggedOnce)
     EXPECT_EQ(log.count("Host", std::to_string(kRounds - HostCallbackQueue::kMaxWaiting) + " host callbacks"),
               1u);
 
-    // The next burst is delivered whole, and says nothing of drops.
+    // A flood that goes on frame after frame is told once, until the game keeps up again.
+    auto floodOneFrame = [] {
+        for (size_t i = 0; i < 2 * HostCallbackQueue::kMaxWaiting; ++i)
+            ADInterstialManager::onInterstitialSuccess();
+        engine::Director::get().step(1 / 60.f);
+    };
+    for (int frame = 0; frame < 3; ++frame)
+        floodOneFrame();
+    EXPECT_EQ(log.count("Host", "dropped"), 1u);
     seen.clear();
     ADInterstialManager::onInterstitialSuccess();
     engine::Director::get().step(1 / 60.f);
-    EXPECT_EQ(seen, (std::vector<std::string>{"advert"}));
-    EXPECT_EQ(log.count("Host", "dropped"), 1u);
+    EXPECT_EQ(seen, (std::vector<std::string>{"advert"})) << "a burst the queue holds arrives whole";
+    floodOneFrame();
+    EXPECT_EQ(log.count("Host", "dropped"), 2u) << "a new flood is told again";
 }
 
 TEST_F(CallbackBurstTest, CallbacksStillArriveAfterTheMainQueueWasCleared)
