@@ -45,7 +45,7 @@ target_link_options(glimmerparlour PRIVATE
   # SDL's audio code calls these library helpers, which this emscripten leaves out unless asked
   # (from a file: their names begin with a "$" that a shell would take).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-funcs.json
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','ccall','UTF8ToString','addRunDependency','removeRunDependency']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:--preload-file ${GP_WEB_ASSETS}@/assets"
   "SHELL:--preload-file ${GP_WEB_FONT}@${GP_WEB_FONT}")
