@@ -30,6 +30,10 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 using namespace engine;
 
 namespace {
@@ -46,6 +50,9 @@ std::atomic<bool> quitRequested{false};
 
 bool hasDisplay()
 {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
@@ -174,7 +181,8 @@ void DesktopApp::configureServices()
         HostBridge::set(embedding_.makeHost(options_));
         return;
     }
-    auto host = std::make_unique<DesktopHost>();
+    std::unique_ptr<DesktopHost> host =
+        embedding_.makeDesktopHost ? embedding_.makeDesktopHost() : std::make_unique<DesktopHost>();
     host_ = host.get();
     if (!options_.picturesDir.empty()) host_->setPicturesDir(options_.picturesDir);
     host_->setInstalledPackages(options_.installed);
@@ -308,43 +316,86 @@ bool DesktopApp::playerDone()
 
 void DesktopApp::runWindowed()
 {
-    Director& director = Director::get();
+    lastFrame_ = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame from its animation frame, paced by the display.
+    emscripten_set_main_loop_arg(
+        [](void* arg) {
+            auto* app = static_cast<DesktopApp*>(arg);
+            if (!app->windowedFrame()) {
+                emscripten_cancel_main_loop();
+                app->finishInBrowser();
+            }
+        },
+        this, 0, 1);
+#else
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (!quitRequested) {
-        Uint64 frameStart = SDL_GetPerformanceCounter();
-        if (!pumpEvents()) break;
-        if (embedding_.beforeFrame) embedding_.beforeFrame();
-        float dt = static_cast<float>(static_cast<double>(frameStart - last) / freq);
-        last = frameStart;
-        if (playerDone()) break;
-        director.step(std::min(dt, kLongestStep));
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
-        double wait = director.frameInterval() - spent;
+    while (windowedFrame()) {
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastFrame_) / freq;
+        double wait = Director::get().frameInterval() - spent;
         if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
+#endif
+}
+
+bool DesktopApp::windowedFrame()
+{
+    if (quitRequested) return false;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    if (!pumpEvents()) return false;
+    if (embedding_.beforeFrame) embedding_.beforeFrame();
+    float dt = static_cast<float>(static_cast<double>(frameStart - lastFrame_) / freq);
+    lastFrame_ = frameStart;
+    if (playerDone()) return false;
+    Director::get().step(std::min(dt, kLongestStep));
+    return true;
 }
 
 void DesktopApp::runHeadless()
 {
-    Director& director = Director::get();
-    while (!quitRequested) {
-        if (embedding_.beforeFrame) embedding_.beforeFrame();
-        if (!director.isLoopRunning() && embedding_.waitWhileStopped) {
-            SDL_Delay(10);
-            continue;
-        }
-        if (playerDone()) break;
-        if (!director.isLoopRunning()) {
-            log::error(kTag, "the frame loop was stopped and nothing can restart it headless; ending");
-            stalled_ = true;
-            break;
-        }
-        // Headless time runs far ahead of the network: a frame waits a moment for an answer on
-        // its way, so what a script sees does not depend on how busy the machine is.
-        HttpClient::get().waitForAnswer(kHeadlessAnswerWait);
-        director.step(director.frameInterval());
+#ifdef __EMSCRIPTEN__
+    // A page must hand control back to the browser between its animation frames: each one plays
+    // as many virtual frames as fit in most of a display frame.
+    emscripten_set_main_loop_arg(
+        [](void* arg) {
+            auto* app = static_cast<DesktopApp*>(arg);
+            const double until = emscripten_get_now() + 12.0;
+            while (emscripten_get_now() < until) {
+                if (!app->headlessFrame()) {
+                    emscripten_cancel_main_loop();
+                    app->finishInBrowser();
+                    return;
+                }
+            }
+        },
+        this, 0, 1);
+#else
+    while (headlessFrame()) {
     }
+#endif
+}
+
+bool DesktopApp::headlessFrame()
+{
+    Director& director = Director::get();
+    if (quitRequested) return false;
+    if (embedding_.beforeFrame) embedding_.beforeFrame();
+    if (!director.isLoopRunning() && embedding_.waitWhileStopped) {
+        SDL_Delay(10);
+        return true;
+    }
+    if (playerDone()) return false;
+    if (!director.isLoopRunning()) {
+        log::error(kTag, "the frame loop was stopped and nothing can restart it headless; ending");
+        stalled_ = true;
+        return false;
+    }
+    // Headless time runs far ahead of the network: a frame waits a moment for an answer on
+    // its way, so what a script sees does not depend on how busy the machine is.
+    HttpClient::get().waitForAnswer(kHeadlessAnswerWait);
+    director.step(director.frameInterval());
+    return true;
 }
 
 bool DesktopApp::pumpEvents()
@@ -410,6 +461,20 @@ void DesktopApp::onKey(const SDL_KeyboardEvent& key)
         }
     }
 }
+
+#ifdef __EMSCRIPTEN__
+// The page learns how the run ended (a test reads it); the page itself stays.
+EM_JS(void, gp_run_finished, (int status), {
+    if (Module.gpFinished) Module.gpFinished(status);
+});
+
+void DesktopApp::finishInBrowser()
+{
+    int status = exitStatus();
+    log::info(kTag, "run finished with status %d", status);
+    gp_run_finished(status);
+}
+#endif
 
 int DesktopApp::exitStatus() const
 {

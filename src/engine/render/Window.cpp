@@ -38,7 +38,9 @@ Window* Window::current() { return currentWindow; }
 bool Window::init(const Options& options)
 {
     headless_ = options.headless;
+#ifndef __EMSCRIPTEN__ // a page has only its canvas; headless there means the virtual clock
     if (headless_ && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::error("Window", "no video: %s", SDL_GetError());
