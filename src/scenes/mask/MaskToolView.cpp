@@ -75,9 +75,8 @@ void fadeInMarked(Node* node, float seconds, uint8_t to)
 bool allTreated(const Node* group)
 {
     if (!group) return true;
-    return std::all_of(group->children().begin(), group->children().end(), [](const Ref<Node>& mark) {
-        return mark->opacity() != 255 && !fadingIn(mark.get());
-    });
+    return std::all_of(group->children().begin(), group->children().end(),
+                       [](const Ref<Node>& mark) { return mark->opacity() != 255 && !fadingIn(mark.get()); });
 }
 
 void sparkle(Node* mark, bool sound)
