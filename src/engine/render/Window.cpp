@@ -73,7 +73,8 @@ bool Window::init(const Options& options)
     }
     gameSize_ = outputSize();
     // SDL keeps the game's coordinates whatever the window becomes: it scales and centres the
-    // picture (letterbox) and maps window points back through the same transform (toGame).
+    // picture (letterbox) and maps the mouse events' points back through the same transform
+    // before they reach us (toGame).
     SDL_RenderSetLogicalSize(sdlRenderer_, static_cast<int>(gameSize_.width),
                              static_cast<int>(gameSize_.height));
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
@@ -117,9 +118,7 @@ Size Window::outputSize() const
 
 Vec2 Window::toGame(int x, int y) const
 {
-    float gx = 0, gy = 0;
-    SDL_RenderWindowToLogical(sdlRenderer_, x, y, &gx, &gy);
-    return {gx, gameSize_.height - gy};
+    return {static_cast<float>(x), gameSize_.height - static_cast<float>(y)};
 }
 
 void Window::resize(int width, int height)
