@@ -39,6 +39,11 @@ bool Window::init(const Options& options)
 {
     headless_ = options.headless;
     if (headless_ && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // With an X display and no Wayland one, SDL would try Wayland after a failed X connection, and
+    // the Wayland library prints a line of its own about XDG_RUNTIME_DIR.
+    if (!headless_ && !std::getenv("SDL_VIDEODRIVER") && std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::error("Window", "no video: %s", SDL_GetError());
