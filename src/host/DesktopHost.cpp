@@ -288,7 +288,8 @@ std::optional<std::string> DesktopHost::invokeString(const std::string& name, co
 
 void DesktopHost::reportInstalledPackages()
 {
-    if (installed_.empty()) return;
-    engine::log::info(kTag, "installed packages: %s", installed_.c_str());
-    APPListManager::setAppList(installed_);
+    std::string packages = kOwnPackage;
+    if (!installed_.empty()) packages += "," + installed_;
+    engine::log::info(kTag, "installed packages: %s", packages.c_str());
+    APPListManager::setAppList(packages);
 }

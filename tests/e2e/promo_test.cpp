@@ -80,6 +80,7 @@ TEST_F(PromoRun, HomeMoreGamesWallTapThenBackExitDialogAndQuit)
     ASSERT_TRUE(xin);
     EXPECT_EQ(visibleSlots(*xin), 16) << "the new block filled icon by icon";
     EXPECT_TRUE(byName(*view, "独角兽宝宝"));
+    EXPECT_FALSE(byName(*view, "闪闪美甲屋")) << "the game itself is installed: it is running";
 
     EXPECT_EQ(readText(dir / "opened.txt"), "https://store.example/apps/details?id=com.oxbirch.unicorn\n")
         << o.output;
@@ -93,7 +94,9 @@ TEST_F(PromoRun, HomeMoreGamesWallTapThenBackExitDialogAndQuit)
     // The installed games are not offered.
     EXPECT_FALSE(byName(*dialog, "纸杯蛋糕屋"));
     EXPECT_FALSE(byName(*dialog, "萌宠美容院 Pet Spa"));
-    EXPECT_NE(o.output.find("installed packages: com.oxbirch.cupcake,com.oxbirch.petspa"), std::string::npos);
+    EXPECT_NE(o.output.find("installed packages: com.oxbirch.glimmerparlour.tavrin,com.oxbirch.cupcake,"
+                            "com.oxbirch.petspa"),
+              std::string::npos);
     EXPECT_GE(server->requests("icons"), 16);
 }
 

@@ -298,3 +298,32 @@ TEST_F(DrawView, ConfirmingIntoAnEmptiedStoreRefillsItsTenEntries)
 }
 
 } // namespace
+
+namespace {
+
+// The list opens on its end and scrolls to its first colours in half a second. A finger in that
+// half second neither stops it on the patterns nor picks what passes under it.
+TEST_F(DrawView, ATapDuringTheListsOpeningScrollIsIgnoredAndTheScrollEndsOnTheFirstColours)
+{
+    MakeUpDrawView* draw = openNail(4);
+    TeskData::getInstance()->setDrawZhiJiaNum(20); // not on the list's start, nor at its end
+    MakeUpListView* list = listOf(draw);
+    ASSERT_NE(list, nullptr);
+    CellList* cells = list->getScrollList();
+    const Vec2 middle = centreOf(list->getUINode()->childByName("quyu"));
+    step(0.1f);
+    ASSERT_TRUE(cells->isMoving());
+    tap(middle);
+    EXPECT_TRUE(cells->isMoving()) << "the finger did not stop the opening scroll";
+    step(0.5f);
+    EXPECT_EQ(cells->offset(), cells->offsetShowingStart());
+    EXPECT_EQ(TeskData::getInstance()->getDrawZhiJiaNum(), 20) << "nothing was picked";
+
+    tap(middle);
+    const int32_t picked = TeskData::getInstance()->getDrawZhiJiaNum();
+    EXPECT_GE(picked, 13) << "a colour of the list's start is picked once it is in";
+    EXPECT_LE(picked, 30);
+    EXPECT_NE(picked, 20);
+}
+
+} // namespace

@@ -441,3 +441,45 @@ TEST_F(MaskStepsTest, AQuickStrokeOverEveryBlobBrightensTheSheenAllTheWay)
 }
 
 } // namespace
+
+namespace {
+
+// The close-up fades in over a second when the towel's step ends. Its marks are below full
+// opacity all that time, which is neither untreated nor treated: a release then passes no step,
+// and once the marks are there the same tool treats them. Steps after the needle are brought in
+// while the close-up is still coming, as a player who hurried through the steps before would.
+class CloseUpFadeInTest : public masktest::MaskSteps, public ::testing::WithParamInterface<MASK_STEP> {};
+
+TEST_P(CloseUpFadeInTest, AReleaseWhileTheCloseUpFadesInPassesNothingAndTheMarksWaitForTheTool)
+{
+    const MASK_STEP target = GetParam();
+    const Row& row = rows()[target - 1];
+    playUpTo(MASK_STEP_NEEDLE); // the fade-in starts now
+    if (target != MASK_STEP_NEEDLE) tray->setCurrentStep(target);
+    step(0.35f); // the tool has slid in; the marks are a third of the way in
+    std::vector<Node*> marks = row.marks(*this);
+    ASSERT_FALSE(marks.empty());
+    ASSERT_LT(marks[0]->opacity(), 255);
+    ASSERT_GT(marks[0]->opacity(), 0);
+
+    pickUp();
+    visit(marks, row.fx, row.fy, row.moves);
+    step(0.4f); // released 0.85 s after the towel's step ended
+    drop();
+    EXPECT_EQ(tray->getCurrentStep(), target) << "passed with nothing treated";
+    step(0.3f);
+    for (Node* mark : marks)
+        EXPECT_EQ(mark->opacity(), 255) << "still to be treated once it is there";
+
+    treat(row, marks);
+    EXPECT_EQ(tray->getCurrentStep(), target + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CloseUpFadeInTest,
+                         ::testing::Values(MASK_STEP_NEEDLE, MASK_STEP_SCISSORS, MASK_STEP_CLIPPER,
+                                           MASK_STEP_FILE, MASK_STEP_OIL),
+                         [](const ::testing::TestParamInfo<MASK_STEP>& info) {
+                             return std::string(MaskToolView::toolName(info.param));
+                         });
+
+} // namespace

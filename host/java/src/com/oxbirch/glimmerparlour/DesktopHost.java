@@ -76,6 +76,27 @@ public class DesktopHost implements HostCalls {
         System.err.println("[JavaHost] " + text);
     }
 
+    /** The package the game is installed as. */
+    public static final String OWN_PACKAGE = "com.oxbirch.glimmerparlour.tavrin";
+
+    /**
+     * The installed packages to report ("a,b"): the game's own, since it is running, then those of
+     * the command line's --installed, as the native desktop host reports them.
+     */
+    public static String installedPackages(String[] args) {
+        StringBuilder packages = new StringBuilder(OWN_PACKAGE);
+        for (int i = 0; i < args.length; i++) {
+            String value = null;
+            if (args[i].equals("--installed") && i + 1 < args.length) {
+                value = args[++i];
+            } else if (args[i].startsWith("--installed=")) {
+                value = args[i].substring("--installed=".length());
+            }
+            if (value != null && !value.isEmpty()) packages.append(',').append(value);
+        }
+        return packages.toString();
+    }
+
     /** Only http, https and market links with something after "://", without spaces or controls. */
     public static boolean isOpenableLink(String link) {
         if (link == null) return false;
