@@ -205,4 +205,39 @@ TEST_F(Pictures, JpegSizeIsTheDecodersOwn)
     }
 }
 
+// The picture corpus of the fuzz target holds one small file of each kind the decoders handle.
+TEST_F(Pictures, EveryKindOfPngAndJpegDecodesAtItsSize)
+{
+    struct Case {
+        const char* file;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"palette-4bit-trns.png", 9, 7},
+        {"gray-1bit.png", 17, 3},
+        {"gray-alpha-16bit-interlaced.png", 7, 5},
+        {"rgb-interlaced-text.png", 11, 9},
+        {"rgba-16bit.png", 5, 4},
+        {"progressive-420-restart.jpg", 19, 17},
+        {"gray-baseline.jpg", 9, 7},
+        {"cmyk.jpg", 8, 8},
+        {"arithmetic-444.jpg", 12, 10},
+        {"progressive-gray.jpg", 16, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Ref<Image> image = Image::load(std::string(GP_SOURCE_DIR "/tests/fuzz/corpus/picture/") + c.file);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width(), c.width);
+        EXPECT_EQ(image->height(), c.height);
+    }
+    // A palette entry made transparent by tRNS keeps its alpha; a JPEG is opaque.
+    Ref<Image> palette = Image::load(GP_SOURCE_DIR "/tests/fuzz/corpus/picture/palette-4bit-trns.png");
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(palette->data()[3], 0) << "the first pixel is palette entry 0, alpha 0";
+    Ref<Image> cmyk = Image::load(GP_SOURCE_DIR "/tests/fuzz/corpus/picture/cmyk.jpg");
+    ASSERT_TRUE(cmyk);
+    EXPECT_EQ(cmyk->data()[3], 255);
+}
+
 } // namespace
