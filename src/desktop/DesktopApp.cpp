@@ -84,12 +84,20 @@ bool readScript(const std::string& path, std::string& out, std::string& why)
     return false;
 }
 
-// A second request to stop ends the process at once: the first one only asks the frame loop,
-// which cannot answer while a frame never ends.
+// How long the frame loop has to end after a stop signal before the process ends without it.
+// Settings are written atomically, so cutting a write short loses nothing that was saved.
+constexpr unsigned kQuitGraceSeconds = 3;
+
+// The first request to stop asks the frame loop, which cannot answer while a frame never ends:
+// it also arms the watchdog below. A second request ends the process at once.
 void onSignal(int signal)
 {
     if (quitRequested.exchange(true)) _exit(128 + signal);
+    alarm(kQuitGraceSeconds);
 }
+
+// The frame loop did not end in time after a stop signal; end as if the signal had ended it.
+void onQuitOverdue(int) { _exit(128 + SIGTERM); }
 
 int currentSceneValue() { return TeskScreenManager::getInstance()->getCurrentScene(); }
 
@@ -119,6 +127,10 @@ int DesktopApp::run(int argc, char** argv)
     if (embedding_.catchSignals) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
+        std::signal(SIGALRM, onQuitOverdue);
+        // A log pipe closed by its reader (`... 2>&1 | head -1`) fails the write, which is dropped,
+        // instead of ending the game.
+        std::signal(SIGPIPE, SIG_IGN);
     }
 
     configureServices();
@@ -135,6 +147,7 @@ int DesktopApp::run(int argc, char** argv)
     }
     int status = exitStatus();
     shutDown();
+    if (embedding_.catchSignals) alarm(0); // the run ended: nothing left for the watchdog
     return status;
 }
 

@@ -13,7 +13,8 @@ namespace engine {
 class Image : public Object {
 public:
     static constexpr int kMaxSide = 8192; // larger pictures are refused (decompression bombs)
-    // Picture files: the header is checked against these before anything is decoded.
+    // Picture files: the size the decoder reads from the header is checked against these before
+    // any pixel is decoded.
     static constexpr int kMaxFileSide = 4096;
     static constexpr int64_t kMaxFilePixels = 16 << 20;
     static constexpr size_t kMaxFileBytes = 64u << 20;
