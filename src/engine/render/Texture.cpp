@@ -43,9 +43,33 @@ void Texture::drop()
     rendererId_ = 0;
 }
 
+void Texture::setSourceFile(const std::string& path)
+{
+    sourceFile_ = path;
+    if (sdl_ && !sourceFile_.empty()) image_ = nullptr; // already uploaded
+}
+
+// The pixels for an upload: the kept image, or the source file decoded again.
+bool Texture::pixelsAtHand()
+{
+    if (image_) return true;
+    Ref<Image> again = sourceFile_.empty() ? nullptr : Image::load(sourceFile_);
+    if (!again || again->width() != width_ || again->height() != height_) {
+        log::error("Texture", "the %dx%d picture of %s cannot be read again", width_, height_,
+                   sourceFile_.empty() ? "(no file)" : sourceFile_.c_str());
+        return false;
+    }
+    image_ = again;
+    return true;
+}
+
 bool Texture::upload(Renderer& renderer)
 {
     drop();
+    if (!pixelsAtHand()) {
+        failed_ = true;
+        return false;
+    }
     sdl_ =
         SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!sdl_) {
@@ -58,6 +82,8 @@ bool Texture::upload(Renderer& renderer)
     SDL_SetTextureScaleMode(sdl_, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_UpdateTexture(sdl_, nullptr, image_->data(), width_ * 4);
+    // The GPU copy is the only one a picture from a file needs.
+    if (!sourceFile_.empty()) image_ = nullptr;
     // A new texture may reuse a freed one's address: make sure a still-frame check sees a change.
     Renderer::noteContentChanged();
     return true;
@@ -70,6 +96,7 @@ bool Texture::update(Image* image)
         return false;
     }
     image_ = image;
+    sourceFile_.clear(); // the file no longer holds these pixels
     if (Renderer* owner = sdl_ ? Renderer::withId(rendererId_) : nullptr) {
         owner->flush(); // quads already gathered must still show the old pixels
         SDL_UpdateTexture(sdl_, nullptr, image_->data(), width_ * 4);

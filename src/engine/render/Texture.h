@@ -6,13 +6,15 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 namespace engine {
 
 class Renderer;
 
 // A picture on the GPU. It keeps the image it was made from, so it can be made before any window
-// exists (uploaded on the first draw) and uploaded again when the renderer is replaced.
+// exists (uploaded on the first draw) and uploaded again when the renderer is replaced; a picture
+// that can be read again from its file lets the image go once uploaded (see setSourceFile).
 class Texture : public Object {
 public:
     // Null, with a log line, for a missing image or one larger than the renderer takes.
@@ -22,7 +24,14 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // The pixels kept beside the GPU copy; null once they were let go after the upload.
     Image* image() const { return image_.get(); }
+
+    // The picture was decoded from this file and nothing reads its pixels back: once uploaded,
+    // the image is let go (the GPU copy is the only one), and decoded again from the file should
+    // another renderer need it. Without a file the image is kept (pictures made in code, canvases
+    // that are painted and read).
+    void setSourceFile(const std::string& path);
 
     // The SDL texture for this renderer, uploading first when needed; null when the upload fails.
     SDL_Texture* handle(Renderer& renderer);
@@ -37,9 +46,11 @@ public:
 
 private:
     bool upload(Renderer& renderer);
+    bool pixelsAtHand();
     void drop();
 
     Ref<Image> image_;
+    std::string sourceFile_;
     int width_ = 0, height_ = 0;
     SDL_Texture* sdl_ = nullptr;
     uint64_t rendererId_ = 0;

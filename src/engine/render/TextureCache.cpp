@@ -37,7 +37,11 @@ Ref<Texture> TextureCache::load(const std::string& name)
         return nullptr;
     }
     Ref<Texture> texture = Texture::create(image);
-    if (texture) textures_[path] = texture;
+    if (!texture) return nullptr;
+    // Nothing reads a file picture's pixels through its texture (the paint chain decodes its
+    // own): the GPU copy is enough.
+    texture->setSourceFile(path);
+    textures_[path] = texture;
     return texture;
 }
 

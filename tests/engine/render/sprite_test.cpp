@@ -2,6 +2,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/Window.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "support/RenderFixture.h"
@@ -180,6 +181,29 @@ TEST_F(RenderSprites, FilesAreSharedThroughTheCacheAndPurged)
     b = nullptr;
     Director::get().purgeCachedData();
     EXPECT_EQ(TextureCache::get().size(), before - 1);
+}
+
+TEST_F(RenderSprites, AFilePictureKeepsOnlyItsGpuCopyAndIsReadAgainForAnotherRenderer)
+{
+    std::string path = writePicture("once.png", *solidImage(8, 8, kGreen));
+    Ref<Sprite> file = Sprite::create(path);
+    ASSERT_TRUE(file);
+    file->setPosition(4, 4);
+    EXPECT_TRUE(near(pixelAt(*renderToImage(file, 8, 8), 4, 4), kGreen));
+    EXPECT_EQ(file->texture()->image(), nullptr) << "the pixels are held twice, beside the GPU copy";
+    // A picture made in code (a canvas that is painted and read) has no file to be read again from.
+    Ref<Sprite> made = Sprite::createFromImage(solidImage(8, 8, kRed));
+    made->setPosition(4, 4);
+    EXPECT_TRUE(near(pixelAt(*renderToImage(made, 8, 8), 4, 4), kRed));
+    EXPECT_NE(made->texture()->image(), nullptr);
+
+    Window::Options o;
+    o.width = 16, o.height = 16, o.headless = true;
+    Ref<Window> other = Window::create(o);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(near(pixelAt(*renderToImage(file, 8, 8), 4, 4), kGreen)) << "read again from its file";
+    EXPECT_TRUE(near(pixelAt(*renderToImage(made, 8, 8), 4, 4), kRed));
+    EXPECT_EQ(file->texture()->image(), nullptr);
 }
 
 TEST_F(RenderSprites, MissingOrBadFilesGiveNullAndALogLine)
