@@ -67,6 +67,7 @@ public:
 private:
     SDL_Texture* texture(Renderer& renderer);
     SDL_Texture* straightCopy(Renderer& renderer);
+    void detachFromFramebuffer(Renderer& renderer);
     void releaseTextures();
 
     int width_ = 0, height_ = 0;
