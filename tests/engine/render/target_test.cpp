@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "support/RenderFixture.h"
 
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 
@@ -237,6 +238,25 @@ TEST_F(RenderTargets, WrappedLabelGrowsDownAndCjkRenders)
     EXPECT_GT(red, 200);
     EXPECT_STREQ(cjk->typeName(), "Label");
     EXPECT_EQ(Label::create("", 20)->renderedHeight(), 0);
+}
+
+TEST_F(RenderTargets, EverySizeOfTextComesFromTheFontFileOpenedOnce)
+{
+    // A copy of the font that goes away after the first label: any size asked for later must come
+    // from the font already open, not from opening the file again.
+    const std::string copy = tempDir() + "/font.ttc";
+    std::filesystem::copy_file(Label::fontFile(), copy);
+    Label::setFontFile(copy);
+    Ref<Label> small = Label::create("Privacy 隐私", 20);
+    ASSERT_TRUE(small);
+    std::filesystem::remove(copy);
+    Ref<Label> large = Label::create("Privacy 隐私", 40);
+    Ref<Label> again = Label::create("Privacy 隐私", 20);
+    Label::setFontFile("");
+    ASSERT_TRUE(large && again) << "the font file was opened again";
+    EXPECT_NEAR(large->renderedHeight(), small->renderedHeight() * 2, small->renderedHeight() * 0.25f);
+    EXPECT_EQ(again->renderedHeight(), small->renderedHeight());
+    EXPECT_EQ(again->renderedWidth(), small->renderedWidth());
 }
 
 TEST_F(RenderTargets, LabelTallerThanTheLargestTextureIsSplit)
