@@ -13,6 +13,11 @@ Ref<Texture> Texture::create(Image* image) { return make<Texture>(image); }
 
 void Texture::setUploadOnFirstDraw(bool lazy) { uploadOnFirstDraw = lazy; }
 
+Ref<Texture> Texture::createFromFile(const std::string& path, int width, int height)
+{
+    return make<Texture>(path, width, height);
+}
+
 bool Texture::init(Image* image)
 {
     if (!image || image->width() < 1 || image->height() < 1) {
@@ -22,15 +27,30 @@ bool Texture::init(Image* image)
     image_ = image;
     width_ = image->width();
     height_ = image->height();
-    if (Renderer* r = Renderer::current()) {
-        if (width_ > r->maxTextureSize() || height_ > r->maxTextureSize()) {
-            log::error("Texture", "refused a %dx%d picture: the renderer takes at most %d pixels a side",
-                       width_, height_, r->maxTextureSize());
-            return false;
-        }
-        if (!uploadOnFirstDraw) return upload(*r);
-    }
+    if (!fitsRenderer()) return false;
+    if (Renderer* r = Renderer::current(); r && !uploadOnFirstDraw) return upload(*r);
     return true;
+}
+
+bool Texture::init(const std::string& path, int width, int height)
+{
+    if (path.empty() || width < 1 || height < 1 || width > Image::kMaxSide || height > Image::kMaxSide) {
+        log::error("Texture", "no picture to make a texture from");
+        return false;
+    }
+    sourceFile_ = path;
+    width_ = width;
+    height_ = height;
+    return fitsRenderer();
+}
+
+bool Texture::fitsRenderer()
+{
+    Renderer* r = Renderer::current();
+    if (!r || (width_ <= r->maxTextureSize() && height_ <= r->maxTextureSize())) return true;
+    log::error("Texture", "refused a %dx%d picture: the renderer takes at most %d pixels a side", width_,
+               height_, r->maxTextureSize());
+    return false;
 }
 
 Texture::~Texture() { drop(); }
@@ -49,13 +69,13 @@ void Texture::setSourceFile(const std::string& path)
     if (sdl_ && !sourceFile_.empty()) image_ = nullptr; // already uploaded
 }
 
-// The pixels for an upload: the kept image, or the source file decoded again.
+// The pixels for an upload: the kept image, or the source file decoded (again).
 bool Texture::pixelsAtHand()
 {
     if (image_) return true;
     Ref<Image> again = sourceFile_.empty() ? nullptr : Image::load(sourceFile_);
     if (!again || again->width() != width_ || again->height() != height_) {
-        log::error("Texture", "the %dx%d picture of %s cannot be read again", width_, height_,
+        log::error("Texture", "the %dx%d picture of %s cannot be decoded", width_, height_,
                    sourceFile_.empty() ? "(no file)" : sourceFile_.c_str());
         return false;
     }

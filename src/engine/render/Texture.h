@@ -19,6 +19,10 @@ class Texture : public Object {
 public:
     // Null, with a log line, for a missing image or one larger than the renderer takes.
     static Ref<Texture> create(Image* image);
+    // A picture file of that size (from its header), decoded only when it is first drawn and let
+    // go once uploaded, as setSourceFile says: a picture never shown costs nothing. A file that
+    // then fails to decode draws nothing, with a log line.
+    static Ref<Texture> createFromFile(const std::string& path, int width, int height);
     // Replaces the pixels with an image of the same size (a repainted canvas); false otherwise.
     bool update(Image* image);
 
@@ -42,9 +46,11 @@ public:
     static void setUploadOnFirstDraw(bool lazy);
 
     bool init(Image* image);
+    bool init(const std::string& path, int width, int height);
     ~Texture() override;
 
 private:
+    bool fitsRenderer();
     bool upload(Renderer& renderer);
     bool pixelsAtHand();
     void drop();
