@@ -82,10 +82,11 @@ awk -v e="$end" -v f="$first" 'BEGIN {
 # Launch: the game up to its first frame (the consent dialog of a first launch), then out; the
 # floor's one frame. Headless, the game draws only what is captured, so it is timed twice: up to
 # its first frame stepped (nothing drawn), and up to its first frame drawn and written as a JPEG
-# (the drawing, read-back and encoding of which the floor does not do). Interleaved, so all three
-# see the same load.
+# (the read-back and encoding of which the floor does not do; a run writing a second frame says
+# what that costs). Interleaved, so all see the same load.
 printf 'wait 0.01\nquit\n' >"$work/stepped.txt"
 printf 'screenshot %s/first.jpg\nquit\n' "$work" >"$work/drawn.txt"
+printf 'screenshot %s/first.jpg\nscreenshot %s/second.jpg\nquit\n' "$work" "$work" >"$work/twice.txt"
 millis() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N); echo $(((t1 - t0) / 1000000)); }
 launch() {
   rm -rf "$work/data"
@@ -94,10 +95,12 @@ launch() {
 }
 : >"$work/stepped.ms"
 : >"$work/drawn.ms"
+: >"$work/twice.ms"
 : >"$work/floor.ms"
 for _ in $(seq "$runs"); do
   launch "$work/stepped.txt" >>"$work/stepped.ms"
   launch "$work/drawn.txt" >>"$work/drawn.ms"
+  launch "$work/twice.txt" >>"$work/twice.ms"
   millis "$floor" 1080x1920 >>"$work/floor.ms"
 done
 stats() { sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%d %d", v[1], v[int((NR + 1) / 2)] }'; }
@@ -108,3 +111,6 @@ for kind in stepped drawn; do
     printf "%-52s %5d-%-4d ms %5d-%-4d ms %6.2f   (least-median of %d; median ratio)\n",
       "launch to first frame " k ", headless, 1080 x 1920", gmin, gmed, fmin, fmed, gmed / fmed, n }'
 done
+read -r _ dmed <<<"$(stats "$work/drawn.ms")"
+read -r _ tmed <<<"$(stats "$work/twice.ms")"
+echo "  (a second frame drawn, read back and written as a JPEG costs $((tmed - dmed)) ms of the drawn figure's median)"
