@@ -63,12 +63,6 @@ void Texture::drop()
     rendererId_ = 0;
 }
 
-void Texture::setSourceFile(const std::string& path)
-{
-    sourceFile_ = path;
-    if (sdl_ && !sourceFile_.empty()) image_ = nullptr; // already uploaded
-}
-
 // The pixels for an upload: the kept image, or the source file decoded (again).
 bool Texture::pixelsAtHand()
 {

@@ -13,29 +13,23 @@ namespace engine {
 class Renderer;
 
 // A picture on the GPU. It keeps the image it was made from, so it can be made before any window
-// exists (uploaded on the first draw) and uploaded again when the renderer is replaced; a picture
-// that can be read again from its file lets the image go once uploaded (see setSourceFile).
+// exists (uploaded on the first draw) and uploaded again when the renderer is replaced. A picture
+// from a file keeps no image: it is decoded for each upload, and nothing reads its pixels back.
 class Texture : public Object {
 public:
     // Null, with a log line, for a missing image or one larger than the renderer takes.
     static Ref<Texture> create(Image* image);
     // A picture file of that size (from its header), decoded only when it is first drawn and let
-    // go once uploaded, as setSourceFile says: a picture never shown costs nothing. A file that
-    // then fails to decode draws nothing, with a log line.
+    // go once uploaded (decoded again should another renderer need it): a picture never shown
+    // costs nothing. A file that then fails to decode draws nothing, with a log line.
     static Ref<Texture> createFromFile(const std::string& path, int width, int height);
     // Replaces the pixels with an image of the same size (a repainted canvas); false otherwise.
     bool update(Image* image);
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // The pixels kept beside the GPU copy; null once they were let go after the upload.
+    // The pixels kept beside the GPU copy; null for a picture from a file (but while it is uploaded).
     Image* image() const { return image_.get(); }
-
-    // The picture was decoded from this file and nothing reads its pixels back: once uploaded,
-    // the image is let go (the GPU copy is the only one), and decoded again from the file should
-    // another renderer need it. Without a file the image is kept (pictures made in code, canvases
-    // that are painted and read).
-    void setSourceFile(const std::string& path);
 
     // The SDL texture for this renderer, uploading first when needed; null when the upload fails.
     SDL_Texture* handle(Renderer& renderer);
