@@ -28,7 +28,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // The pixels kept beside the GPU copy; null for a picture from a file (but while it is uploaded).
+    // The pixels kept beside the GPU copy; null for a picture from a file (its copy is the GPU one).
     Image* image() const { return image_.get(); }
 
     // The SDL texture for this renderer, uploading first when needed; null when the upload fails.
