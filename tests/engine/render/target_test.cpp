@@ -213,6 +213,30 @@ TEST_F(RenderTargets, BadSizesAreRefusedAndBeginKeepsContent)
     EXPECT_TRUE(logged("outside begin"));
 }
 
+TEST_F(RenderTargets, ATargetMadeWhereAFreedOneOfItsSizeWasStartsBlankAndDraws)
+{
+    // Targets of one size share the driver's framebuffer: a freed one is taken off it, and the
+    // next one drawn into must get it back.
+    Ref<Sprite> red = Sprite::createFromImage(solidImage(8, 8, {255, 0, 0, 255}));
+    red->setPosition(4, 4);
+    Ref<Sprite> blue = Sprite::createFromImage(solidImage(8, 8, {0, 0, 255, 255}));
+    blue->setPosition(20, 20);
+    for (int round = 0; round < 3; ++round) {
+        Ref<RenderTarget> t = RenderTarget::create(32, 32);
+        Ref<Image> blank = t->readPixels();
+        ASSERT_TRUE(blank);
+        EXPECT_EQ(pixelAt(*blank, 4, 4).a, 0) << "round " << round;
+        t->begin();
+        t->draw(round % 2 ? blue.get() : red.get());
+        t->end();
+        Ref<Image> out = t->readPixels();
+        ASSERT_TRUE(out);
+        EXPECT_TRUE(near(pixelAt(*out, round % 2 ? 20 : 4, round % 2 ? 20 : 4),
+                         round % 2 ? Color4{0, 0, 255, 255} : Color4{255, 0, 0, 255}))
+            << "round " << round;
+    }
+}
+
 TEST_F(RenderTargets, WrappedLabelGrowsDownAndCjkRenders)
 {
     Ref<Label> line = Label::create("one two three four five six seven eight", 24);
