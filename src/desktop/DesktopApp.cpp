@@ -33,6 +33,9 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace engine;
 
@@ -108,6 +111,12 @@ void DesktopApp::requestQuit() { quitRequested = true; }
 int DesktopApp::run(int argc, char** argv)
 {
     quitRequested = false; // an embedding process may run the game more than once
+#ifdef __GLIBC__
+    // Pictures, captures and frames are megabytes each. Past a fixed size each gets a mapping of
+    // its own, given back to the system when freed; by default the threshold rises past the first
+    // large block freed, and later ones stay in the heap for good once freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     program_ = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "glimmerparlour";
     CommandLineResult parsed =
         CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

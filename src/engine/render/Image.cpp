@@ -90,6 +90,21 @@ Ref<Image> Image::load(const std::string& path)
     return decodeChecked(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path);
 }
 
+bool Image::readSize(const std::string& path, int& width, int& height)
+{
+    std::string bytes, why;
+    std::optional<Header> header;
+    if (readFile(path, bytes, kMaxFileBytes, why))
+        header = inspect(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why);
+    if (!header) {
+        log::error("Image", "refused %s: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    width = static_cast<int>(header->width);
+    height = static_cast<int>(header->height);
+    return true;
+}
+
 Ref<Image> Image::decode(const uint8_t* data, size_t size)
 {
     if (!data || size == 0) {

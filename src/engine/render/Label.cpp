@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string_view>
 
 namespace engine {
@@ -21,21 +20,36 @@ namespace {
 
 const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 std::string fontOverride;
-// Open fonts by pixel size, kept for the process and closed when it ends.
-struct FontCache : std::map<int, TTF_Font*> {
-    ~FontCache()
+// The font, opened once for every size (each opening reads and parses the file again): a
+// rendering sets the size it needs. Kept for the process and closed when it ends.
+struct OpenFont {
+    TTF_Font* font = nullptr;
+    int size = 0;
+    void close()
     {
-        for (auto& [size, font] : *this)
-            TTF_CloseFont(font);
+        if (font) TTF_CloseFont(font);
+        font = nullptr;
+        size = 0;
+    }
+    ~OpenFont()
+    {
+        close();
         if (TTF_WasInit()) TTF_Quit();
     }
 };
-FontCache fonts;
+OpenFont openFont;
 
 TTF_Font* fontOfSize(int size)
 {
-    auto it = fonts.find(size);
-    if (it != fonts.end()) return it->second;
+    if (openFont.font && openFont.size == size) return openFont.font;
+    if (openFont.font) {
+        if (TTF_SetFontSize(openFont.font, size) != 0) {
+            log::error("Label", "cannot set the font to %d pixels: %s", size, TTF_GetError());
+            return nullptr;
+        }
+        openFont.size = size;
+        return openFont.font;
+    }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log::error("Label", "no text rendering: %s", TTF_GetError());
         return nullptr;
@@ -46,7 +60,8 @@ TTF_Font* fontOfSize(int size)
         log::error("Label", "cannot open font %s: %s", path.c_str(), TTF_GetError());
         return nullptr;
     }
-    fonts[size] = font;
+    openFont.font = font;
+    openFont.size = size;
     return font;
 }
 
@@ -114,9 +129,7 @@ SDL_Surface* blockSurface(TTF_Font* font, const std::string& block, float width)
 void Label::setFontFile(const std::string& path)
 {
     fontOverride = path;
-    for (auto& [size, font] : fonts)
-        TTF_CloseFont(font);
-    fonts.clear();
+    openFont.close();
 }
 
 std::string Label::fontFile()

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "support/RenderFixture.h"
 
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 
@@ -212,6 +213,30 @@ TEST_F(RenderTargets, BadSizesAreRefusedAndBeginKeepsContent)
     EXPECT_TRUE(logged("outside begin"));
 }
 
+TEST_F(RenderTargets, ATargetMadeWhereAFreedOneOfItsSizeWasStartsBlankAndDraws)
+{
+    // Targets of one size share the driver's framebuffer: a freed one is taken off it, and the
+    // next one drawn into must get it back.
+    Ref<Sprite> red = Sprite::createFromImage(solidImage(8, 8, {255, 0, 0, 255}));
+    red->setPosition(4, 4);
+    Ref<Sprite> blue = Sprite::createFromImage(solidImage(8, 8, {0, 0, 255, 255}));
+    blue->setPosition(20, 20);
+    for (int round = 0; round < 3; ++round) {
+        Ref<RenderTarget> t = RenderTarget::create(32, 32);
+        Ref<Image> blank = t->readPixels();
+        ASSERT_TRUE(blank);
+        EXPECT_EQ(pixelAt(*blank, 4, 4).a, 0) << "round " << round;
+        t->begin();
+        t->draw(round % 2 ? blue.get() : red.get());
+        t->end();
+        Ref<Image> out = t->readPixels();
+        ASSERT_TRUE(out);
+        EXPECT_TRUE(near(pixelAt(*out, round % 2 ? 20 : 4, round % 2 ? 20 : 4),
+                         round % 2 ? Color4{0, 0, 255, 255} : Color4{255, 0, 0, 255}))
+            << "round " << round;
+    }
+}
+
 TEST_F(RenderTargets, WrappedLabelGrowsDownAndCjkRenders)
 {
     Ref<Label> line = Label::create("one two three four five six seven eight", 24);
@@ -237,6 +262,25 @@ TEST_F(RenderTargets, WrappedLabelGrowsDownAndCjkRenders)
     EXPECT_GT(red, 200);
     EXPECT_STREQ(cjk->typeName(), "Label");
     EXPECT_EQ(Label::create("", 20)->renderedHeight(), 0);
+}
+
+TEST_F(RenderTargets, EverySizeOfTextComesFromTheFontFileOpenedOnce)
+{
+    // A copy of the font that goes away after the first label: any size asked for later must come
+    // from the font already open, not from opening the file again.
+    const std::string copy = tempDir() + "/font.ttc";
+    std::filesystem::copy_file(Label::fontFile(), copy);
+    Label::setFontFile(copy);
+    Ref<Label> small = Label::create("Privacy 隐私", 20);
+    ASSERT_TRUE(small);
+    std::filesystem::remove(copy);
+    Ref<Label> large = Label::create("Privacy 隐私", 40);
+    Ref<Label> again = Label::create("Privacy 隐私", 20);
+    Label::setFontFile("");
+    ASSERT_TRUE(large && again) << "the font file was opened again";
+    EXPECT_NEAR(large->renderedHeight(), small->renderedHeight() * 2, small->renderedHeight() * 0.25f);
+    EXPECT_EQ(again->renderedHeight(), small->renderedHeight());
+    EXPECT_EQ(again->renderedWidth(), small->renderedWidth());
 }
 
 TEST_F(RenderTargets, LabelTallerThanTheLargestTextureIsSplit)
