@@ -93,15 +93,29 @@ Ref<Image> Image::load(const std::string& path)
 bool Image::readSize(const std::string& path, int& width, int& height)
 {
     std::string bytes, why;
-    std::optional<Header> header;
-    if (readFile(path, bytes, kMaxFileBytes, why))
-        header = inspect(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why);
-    if (!header) {
+    uint32_t w = 0, h = 0;
+    bool ok = readFile(path, bytes, kMaxFileBytes, why);
+    if (ok) {
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        switch (formatOf(data, bytes.size())) {
+        case Format::Png:
+            ok = ImageDecoder::pngSize(data, bytes.size(), w, h, why);
+            break;
+        case Format::Jpeg:
+            ok = ImageDecoder::jpegSize(data, bytes.size(), w, h, why);
+            break;
+        case Format::Other:
+            why = "not a PNG or JPEG file";
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) {
         log::error("Image", "refused %s: %s", path.c_str(), why.c_str());
         return false;
     }
-    width = static_cast<int>(header->width);
-    height = static_cast<int>(header->height);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
     return true;
 }
 

@@ -256,6 +256,36 @@ bool ImageDecoder::sizeAllowed(uint32_t width, uint32_t height, std::string& why
     return true;
 }
 
+bool ImageDecoder::jpegSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height,
+                            std::string& why)
+{
+    JpegState s(data, size);
+    if (!readJpegHeader(s)) {
+        why = s.errors.why;
+        return false;
+    }
+    width = s.cinfo.image_width;
+    height = s.cinfo.image_height;
+    return sizeAllowed(width, height, why);
+}
+
+bool ImageDecoder::pngSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height,
+                           std::string& why)
+{
+    PngState s(data, size);
+    if (!s.png || !s.info) {
+        why = "no memory for the PNG decoder";
+        return false;
+    }
+    if (!readPngInfo(s)) {
+        why = s.why;
+        return false;
+    }
+    width = png_get_image_width(s.png, s.info);
+    height = png_get_image_height(s.png, s.info);
+    return sizeAllowed(width, height, why);
+}
+
 Ref<Image> ImageDecoder::jpeg(const uint8_t* data, size_t size, std::string& why)
 {
     JpegState s(data, size);

@@ -16,6 +16,11 @@ public:
     // Null with `why` for a broken file or a size over the limits.
     static Ref<Image> png(const uint8_t* data, size_t size, std::string& why);
     static Ref<Image> jpeg(const uint8_t* data, size_t size, std::string& why);
+    // The size from the same header read, without decoding a pixel; false with `why` as above.
+    static bool pngSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height,
+                        std::string& why);
+    static bool jpegSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height,
+                         std::string& why);
 
     // The limits every picture file is held to: at most kMaxFileSide a side and kMaxFilePixels.
     static bool sizeAllowed(uint32_t width, uint32_t height, std::string& why);
