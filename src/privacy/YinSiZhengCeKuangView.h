@@ -3,12 +3,17 @@
 #include "app/TeskUIView.h"
 #include "engine/ui/ScrollView.h"
 
+#include <cstddef>
+#include <string>
+
 // The full-screen privacy-policy page: the policy text in a scrolling area under a close bar.
 // While the text has not arrived it shows a loading mark and asks for it every 0.5 s (never
 // with two requests on their way). It covers everything, so it goes into the root scene.
 class YinSiZhengCeKuangView : public TeskUIView {
 public:
     static constexpr float kRetryInterval = 0.5f;
+    // The page lays out at most this many lines of the policy; a longer one ends in a line "…".
+    static constexpr size_t kMaxLines = 2000;
 
     static engine::Ref<YinSiZhengCeKuangView> create() { return createView<YinSiZhengCeKuangView>(); }
     const char* typeName() const override { return "YinSiZhengCeKuangView"; }
@@ -26,6 +31,7 @@ public:
 
 private:
     static bool handlesBanner();
+    static std::string linesToShow(const std::string& text);
 
     engine::Node* closeNode = nullptr;
     engine::ScrollView* scroll_ = nullptr;

@@ -92,19 +92,25 @@ std::vector<std::string> YinSiZhengCeManager::decodeNeiRongQie(const std::string
 
 std::string YinSiZhengCeManager::decodeNeiRongQu(std::string line)
 {
+    // Each removal leaves no "<" before the place it was made (nor "&" for entities), so one scan
+    // from left to right does what repeatedly removing the first one does, in linear time.
+    return replaceMarks(replaceMarks(line, '<', '>', ""), '&', ';', " ");
+}
+
+std::string YinSiZhengCeManager::replaceMarks(const std::string& line, char open, char close,
+                                              const char* replacement)
+{
+    std::string out;
+    out.reserve(line.size());
+    size_t at = 0;
     for (;;) {
-        size_t open = line.find('<');
-        if (open == std::string::npos) break;
-        size_t close = line.find('>', open);
-        if (close == std::string::npos) break;
-        line.erase(open, close - open + 1);
+        size_t start = line.find(open, at);
+        size_t end = start == std::string::npos ? start : line.find(close, start);
+        if (end == std::string::npos) break; // an opening mark with no closing one stays as it is
+        out.append(line, at, start - at);
+        out += replacement;
+        at = end + 1;
     }
-    for (;;) {
-        size_t amp = line.find('&');
-        if (amp == std::string::npos) break;
-        size_t semi = line.find(';', amp);
-        if (semi == std::string::npos) break;
-        line.replace(amp, semi - amp + 1, " ");
-    }
-    return line;
+    out.append(line, at, std::string::npos);
+    return out;
 }

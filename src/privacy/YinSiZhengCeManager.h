@@ -38,6 +38,8 @@ public:
 
 private:
     YinSiZhengCeManager() = default;
+    // `line` with every span from `open` to the next `close` after it replaced by `replacement`.
+    static std::string replaceMarks(const std::string& line, char open, char close, const char* replacement);
 
     std::string YinSiNeiRong;
     bool pending_ = false;

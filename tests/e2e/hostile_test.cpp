@@ -159,8 +159,9 @@ TEST_F(Hostile, AServerThatNeverAnswersCostsTheMonkeyAFewFramesPerRequest)
     std::string error;
     ASSERT_TRUE(server.start(error)) << error;
     // Every frame used to wait its full bound for the stalled answers: minutes of real time.
-    Outcome o = runProgram({"--headless", "--mute", "--data-dir", path("data"), "--pictures-dir",
-                            path("pictures"), "--promo-url", server.baseUrl(), "--monkey", "3000", "--seed", "5"});
+    Outcome o =
+        runProgram({"--headless", "--mute", "--data-dir", path("data"), "--pictures-dir", path("pictures"),
+                    "--promo-url", server.baseUrl(), "--monkey", "3000", "--seed", "5"});
     EXPECT_EQ(o.status, 0) << o.output.substr(0, 4000);
     EXPECT_NE(o.output.find("monkey: 3000 events played"), std::string::npos) << o.output.substr(0, 4000);
     EXPECT_NE(o.output.find("frames go on without waiting for it"), std::string::npos)

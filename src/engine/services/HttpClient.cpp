@@ -354,8 +354,8 @@ void HttpClient::waitForAnswer(std::chrono::milliseconds bound)
         }
     }
     for (const std::string& url : givenUp)
-        log::info("Http", "no answer from %s after %d frames; frames go on without waiting for it", url.c_str(),
-                  kAnswerWaitFrames);
+        log::info("Http", "no answer from %s after %d frames; frames go on without waiting for it",
+                  url.c_str(), kAnswerWaitFrames);
 }
 
 void HttpClient::cancelAll()
