@@ -48,19 +48,36 @@ TEST_F(AppManagerTest, TakesInTheThreeListsAndDownloadsEachIconOnceInPollerOrder
 
     ASSERT_NE(find("http_request_node"), nullptr);
     ASSERT_TRUE(stepUntil(allIconsIn));
-    EXPECT_EQ(server->requests("icons"), 8 + 16 + 25) << "a download is never sent twice";
-    EXPECT_EQ(apps()->iconRequestsSent(), 8 + 16 + 25);
-    for (const APP_TYPE& a : apps()->xinList)
-        EXPECT_EQ(a.icon->width(), 128);
+    // 49 records, 40 pictures: the 8 games of both the new and the hot list (and the game's own
+    // entry, which has the picture of another) come once and are decoded once, for every record.
+    EXPECT_EQ(server->requests("icons"), 40) << "a picture is never asked for twice";
+    EXPECT_EQ(apps()->iconRequestsSent(), 40);
+    std::map<std::string, const engine::Image*> pictureOf;
+    for (auto* list : {&apps()->tuiChuList, &apps()->xinList, &apps()->huoBaoList})
+        for (const APP_TYPE& a : *list) {
+            auto [it, fresh] = pictureOf.emplace(a.app_image, a.icon.get());
+            EXPECT_EQ(it->second, a.icon.get()) << a.app_image << " is decoded once";
+        }
+    EXPECT_EQ(pictureOf.size(), 40u);
+    // The generated pictures are 128 pixels a side: shrunk only where the slots draw them smaller.
+    const size_t side = static_cast<size_t>(std::min(128, AppManager::iconSide()));
+    for (const APP_TYPE& a : apps()->xinList) {
+        EXPECT_EQ(static_cast<size_t>(a.icon->width()), side);
+        EXPECT_EQ(static_cast<size_t>(a.icon->height()), side);
+    }
+    EXPECT_EQ(apps()->iconBytes(), 40u * side * side * 4);
 
-    // The poller walks the exit list, then the new list, then the hot list, each from its end.
+    // The poller walks the exit list, then the new list, then the hot list, each from its end,
+    // passing over the records whose picture already came for another.
     std::vector<std::string> icons;
     for (const std::string& p : server->paths())
         if (p.rfind("/icons/", 0) == 0) icons.push_back(p);
     std::vector<std::string> expected;
     for (auto* list : {&apps()->tuiChuList, &apps()->xinList, &apps()->huoBaoList})
-        for (size_t i = list->size(); i-- > 0;)
-            expected.push_back((*list)[i].app_image.substr((*list)[i].app_image.find("/icons/")));
+        for (size_t i = list->size(); i-- > 0;) {
+            std::string path = (*list)[i].app_image.substr((*list)[i].app_image.find("/icons/"));
+            if (std::find(expected.begin(), expected.end(), path) == expected.end()) expected.push_back(path);
+        }
     EXPECT_EQ(icons, expected);
 }
 
