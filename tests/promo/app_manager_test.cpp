@@ -1,10 +1,15 @@
 #include "PromoFixture.h"
 
 #include "app/TeskData.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/HttpClient.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
 #include <set>
 
 using namespace engine;
@@ -204,6 +209,86 @@ TEST_F(AppManagerTest, IconRequestsOutsideTheListDoNothing)
     apps()->addPngHttp2(8);
     apps()->addPngHttp3(25);
     EXPECT_EQ(apps()->iconRequestsSent(), sent);
+}
+
+} // namespace
+
+namespace {
+
+// Full-resolution icons, as someone might upload them: every game's picture is a 1024 x 1024 PNG
+// (flat colour with a stripe, so it is small as a file and huge as pixels).
+class LargeIconTest : public PromoFixture {
+protected:
+    std::string dataWithLargeIcons()
+    {
+        namespace fs = std::filesystem;
+        std::string dir = dataWith({});
+        fs::remove(fs::path(dir) / "icons");
+        fs::create_directory(fs::path(dir) / "icons");
+        Ref<Image> big = Image::create(1024, 1024);
+        for (size_t i = 0; i < big->byteLength(); i += 4) {
+            bool stripe = (i / 4) % 1024 < 256;
+            big->data()[i] = stripe ? 255 : 40, big->data()[i + 1] = 120, big->data()[i + 2] = 200;
+            big->data()[i + 3] = 255;
+        }
+        std::string first;
+        for (const auto& e : fs::directory_iterator(fs::path(GP_PROMO_DATA_DIR) / "icons")) {
+            fs::path to = fs::path(dir) / "icons" / e.path().filename();
+            if (first.empty()) {
+                EXPECT_TRUE(big->save(to.string()));
+                first = to.string();
+            } else {
+                fs::create_symlink(first, to);
+            }
+        }
+        return dir;
+    }
+};
+
+TEST_F(LargeIconTest, EachIsShrunkToTheLargestSlotSharedByItsRecordsAndKeptWithinTheBudget)
+{
+    struct Case {
+        const char* what;
+        float width, height;
+        size_t kept; // pictures within the budget; the others get the placeholder
+    } cases[] = {
+        {"a phone window", 540, 960, 40},
+        {"a window far larger than any phone", 4000, 6000, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        setWindow(c.width, c.height);
+        startServerWithData(dataWithLargeIcons());
+        auto lines = std::make_shared<std::vector<std::string>>();
+        engine::log::setSink([lines](engine::log::Level, const std::string&, const std::string& message) {
+            lines->push_back(message);
+        });
+        requestCatalogue();
+        ASSERT_TRUE(stepUntil(allListsIn));
+        ASSERT_TRUE(stepUntil(allIconsIn));
+        engine::log::resetSink();
+
+        const int side = AppManager::iconSide();
+        EXPECT_EQ(side, static_cast<int>(std::ceil(130 * std::min(c.width / 680, c.height / 1024))));
+        std::set<const Image*> pictures;
+        for (auto* list : {&apps()->tuiChuList, &apps()->xinList, &apps()->huoBaoList})
+            for (const APP_TYPE& a : *list) {
+                if (a.icon.get() == AppManager::placeholderIcon().get()) continue;
+                EXPECT_EQ(a.icon->width(), side);
+                EXPECT_EQ(a.icon->height(), side);
+                pictures.insert(a.icon.get());
+            }
+        EXPECT_EQ(pictures.size(), c.kept);
+        EXPECT_LE(apps()->iconBytes(), AppManager::kIconBudgetBytes);
+        EXPECT_EQ(apps()->iconBytes(), c.kept * static_cast<size_t>(side) * side * 4);
+        size_t refusals = static_cast<size_t>(std::count_if(lines->begin(), lines->end(), [](const std::string& l) {
+            return l.find("it gets the placeholder") != std::string::npos;
+        }));
+        EXPECT_EQ(refusals, 40 - c.kept) << "one line for each picture refused";
+        EXPECT_EQ(server->requests("icons"), 40);
+    }
 }
 
 } // namespace

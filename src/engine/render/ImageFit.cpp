@@ -150,7 +150,6 @@ bool readPng(png_structp png, png_infop info, PngRead& r, int maxWidth, int maxH
 {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &r, pngBytes);
-    png_set_user_limits(png, Image::kMaxFileSide, Image::kMaxFileSide);
     png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
