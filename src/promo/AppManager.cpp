@@ -298,8 +298,10 @@ void AppManager::onResponseCallbackApp(const HttpResponse& response)
     }
     iconTries_.erase(url);
     if (iconBytes_ + image->byteLength() > kIconBudgetBytes) {
-        log::warn("AppList", "icon %s refused: the icons already hold %zu bytes of pixels, at most %zu; "
-                  "it gets the placeholder", response.tag.c_str(), iconBytes_, kIconBudgetBytes);
+        log::warn("AppList",
+                  "icon %s refused: the icons already hold %zu bytes of pixels, at most %zu; "
+                  "it gets the placeholder",
+                  response.tag.c_str(), iconBytes_, kIconBudgetBytes);
         setIcon(response.tag, url, placeholderIcon());
         return;
     }
@@ -309,8 +311,9 @@ void AppManager::onResponseCallbackApp(const HttpResponse& response)
 
 int AppManager::iconSide()
 {
-    float scale = TeskScreenManager::getScreenSmallScale(680, 1024);
-    return std::max(1, static_cast<int>(std::ceil(kLargestSlotDesignSide * scale)));
+    float frame = kFrameDesignSide * TeskScreenManager::getScreenSmallScale(680, 1024);
+    float bubble = kBubbleDesignSide * TeskScreenManager::getScreenFullScaleX(680);
+    return std::max(1, static_cast<int>(std::ceil(std::max(frame, bubble))));
 }
 
 bool AppManager::sameIconOnItsWay(const std::string& url) const
@@ -319,9 +322,11 @@ bool AppManager::sameIconOnItsWay(const std::string& url) const
         const std::vector<APP_TYPE>& list;
         const char* prefix;
     };
-    for (const Named& n : {Named{tuiChuList, "tuichu_"}, Named{xinList, "xin_"}, Named{huoBaoList, "huobao_"}})
+    for (const Named& n :
+         {Named{tuiChuList, "tuichu_"}, Named{xinList, "xin_"}, Named{huoBaoList, "huobao_"}})
         for (const APP_TYPE& app : n.list)
-            if (!app.icon && app.app_image == url && ishadValueFromVector(pngRequestTags, n.prefix + app.app_name))
+            if (!app.icon && app.app_image == url &&
+                ishadValueFromVector(pngRequestTags, n.prefix + app.app_name))
                 return true;
     return false;
 }
@@ -332,7 +337,8 @@ std::string AppManager::iconUrlOfTag(const std::string& tag) const
         const std::vector<APP_TYPE>& list;
         const char* prefix;
     };
-    for (const Named& n : {Named{tuiChuList, "tuichu_"}, Named{xinList, "xin_"}, Named{huoBaoList, "huobao_"}})
+    for (const Named& n :
+         {Named{tuiChuList, "tuichu_"}, Named{xinList, "xin_"}, Named{huoBaoList, "huobao_"}})
         for (const APP_TYPE& app : n.list)
             if (n.prefix + app.app_name == tag) return app.app_image;
     return "";

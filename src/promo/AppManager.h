@@ -29,9 +29,11 @@ public:
     static constexpr const char* kXinTag = "http_xin_app";
     static constexpr const char* kHuoBaoTag = "http_huobao_app";
     static constexpr int kMaxIconTries = 5;
-    // The icon frames of the wall, the exit dialog and the popups are at most this many pixels of
-    // their 680 x 1024 designs across; an icon is decoded to fit that, at the window's scale.
-    static constexpr int kLargestSlotDesignSide = 130;
+    // The slots an icon is drawn in, in pixels of their 680 x 1024 designs: the frames of the wall,
+    // the exit dialog and the you-may-like popup (fitted to the window's smaller scale), and the
+    // bubbles of the more-games cluster (fitted to its width). An icon is decoded to the larger.
+    static constexpr int kFrameDesignSide = 130;
+    static constexpr int kBubbleDesignSide = 110;
     // All the icons of a run together keep at most this many bytes of pixels; past it an icon gets
     // the placeholder.
     static constexpr size_t kIconBudgetBytes = 32u << 20;

@@ -271,7 +271,8 @@ TEST_F(LargeIconTest, EachIsShrunkToTheLargestSlotSharedByItsRecordsAndKeptWithi
         engine::log::resetSink();
 
         const int side = AppManager::iconSide();
-        EXPECT_EQ(side, static_cast<int>(std::ceil(130 * std::min(c.width / 680, c.height / 1024))));
+        EXPECT_EQ(side, static_cast<int>(std::ceil(
+                            std::max(130 * std::min(c.width / 680, c.height / 1024), 110 * c.width / 680))));
         std::set<const Image*> pictures;
         for (auto* list : {&apps()->tuiChuList, &apps()->xinList, &apps()->huoBaoList})
             for (const APP_TYPE& a : *list) {
@@ -283,9 +284,10 @@ TEST_F(LargeIconTest, EachIsShrunkToTheLargestSlotSharedByItsRecordsAndKeptWithi
         EXPECT_EQ(pictures.size(), c.kept);
         EXPECT_LE(apps()->iconBytes(), AppManager::kIconBudgetBytes);
         EXPECT_EQ(apps()->iconBytes(), c.kept * static_cast<size_t>(side) * side * 4);
-        size_t refusals = static_cast<size_t>(std::count_if(lines->begin(), lines->end(), [](const std::string& l) {
-            return l.find("it gets the placeholder") != std::string::npos;
-        }));
+        size_t refusals =
+            static_cast<size_t>(std::count_if(lines->begin(), lines->end(), [](const std::string& l) {
+                return l.find("it gets the placeholder") != std::string::npos;
+            }));
         EXPECT_EQ(refusals, 40 - c.kept) << "one line for each picture refused";
         EXPECT_EQ(server->requests("icons"), 40);
     }

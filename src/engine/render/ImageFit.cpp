@@ -65,7 +65,8 @@ public:
             ++rowCount_[size_t(rowOf_[size_t(y)])];
         }
         direct_ = sourceWidth == target.width && sourceHeight == target.height;
-        if (!direct_) sums_.assign(static_cast<size_t>(target.width) * static_cast<size_t>(target.height) * 4, 0);
+        if (!direct_)
+            sums_.assign(static_cast<size_t>(target.width) * static_cast<size_t>(target.height) * 4, 0);
         return true;
     }
 
@@ -199,7 +200,8 @@ Ref<Image> decodePng(const uint8_t* data, size_t size, int maxWidth, int maxHeig
     bool ok = info && readPng(png, info, r, maxWidth, maxHeight);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     if (!ok) {
-        log::error(kTag, "refused a picture in memory: %s", r.error.empty() ? "cannot decode it" : r.error.c_str());
+        log::error(kTag, "refused a picture in memory: %s",
+                   r.error.empty() ? "cannot decode it" : r.error.c_str());
         return nullptr;
     }
     return r.shrinker.finish();
@@ -277,7 +279,8 @@ Ref<Image> decodeJpeg(const uint8_t* data, size_t size, int maxWidth, int maxHei
     bool ok = readJpeg(cinfo, r, data, size, maxWidth, maxHeight);
     jpeg_destroy_decompress(&cinfo);
     if (!ok) {
-        log::error(kTag, "refused a picture in memory: %s", r.error.empty() ? "cannot decode it" : r.error.c_str());
+        log::error(kTag, "refused a picture in memory: %s",
+                   r.error.empty() ? "cannot decode it" : r.error.c_str());
         return nullptr;
     }
     return r.shrinker.finish();

@@ -20,8 +20,7 @@ using Bytes = std::string;
 
 // A w x h PNG written by libpng itself, so that every colour type and the interlaced layout can
 // be tried. `pixel(x, y)` gives RGBA; the colour type decides which channels are written.
-template <class Pixel>
-Bytes writePng(int w, int h, int colourType, bool interlaced, Pixel pixel)
+template <class Pixel> Bytes writePng(int w, int h, int colourType, bool interlaced, Pixel pixel)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -113,8 +112,8 @@ TEST_F(ImageFitTest, EveryPngLayoutIsAveragedIntoTheSmallerPicture)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Ref<Image> small = fit(writePng(w, h, c.colourType, c.interlaced, [&](int x, int) { return halves(x, w); }),
-                               100, 100);
+        Ref<Image> small = fit(
+            writePng(w, h, c.colourType, c.interlaced, [&](int x, int) { return halves(x, w); }), 100, 100);
         ASSERT_TRUE(small);
         EXPECT_EQ(small->width(), 100);
         EXPECT_EQ(small->height(), 50);
@@ -139,14 +138,18 @@ TEST_F(ImageFitTest, TransparentPixelsGiveNoColourAndAFittingPictureIsKeptAsItIs
 {
     // One opaque red pixel beside a transparent green one: the mean is half-transparent red.
     Ref<Image> mixed = fit(writePng(2, 1, PNG_COLOR_TYPE_RGBA, false,
-                                    [](int x, int) { return x ? Color4{0, 255, 0, 0} : Color4{255, 0, 0, 255}; }),
+                                    [](int x, int) {
+                                        return x ? Color4{0, 255, 0, 0} : Color4{255, 0, 0, 255};
+                                    }),
                            1, 1);
     ASSERT_TRUE(mixed);
     EXPECT_EQ(at(*mixed, 0, 0), (Color4{255, 0, 0, 128}));
 
     for (bool interlaced : {false, true}) {
         SCOPED_TRACE(interlaced);
-        auto pattern = [](int x, int y) { return Color4{uint8_t(x * 9), uint8_t(y * 7), uint8_t(x ^ y), 255}; };
+        auto pattern = [](int x, int y) {
+            return Color4{uint8_t(x * 9), uint8_t(y * 7), uint8_t(x ^ y), 255};
+        };
         Ref<Image> same = fit(writePng(23, 17, PNG_COLOR_TYPE_RGBA, interlaced, pattern), 100, 100);
         ASSERT_TRUE(same);
         ASSERT_EQ(same->width(), 23);
@@ -184,7 +187,8 @@ TEST_F(ImageFitTest, RefusedAndBrokenFilesGiveNothingWithALine)
 {
     Bytes good = writePng(64, 64, PNG_COLOR_TYPE_RGB, false, [](int, int) { return Color4{1, 2, 3, 255}; });
     // Wider than any picture file may be: refused from libpng's own header read.
-    Bytes wide = writePng(Image::kMaxFileSide + 1, 1, PNG_COLOR_TYPE_RGB, false, [](int, int) { return Color4{}; });
+    Bytes wide =
+        writePng(Image::kMaxFileSide + 1, 1, PNG_COLOR_TYPE_RGB, false, [](int, int) { return Color4{}; });
     struct Case {
         const char* what;
         Bytes file;
