@@ -28,10 +28,11 @@ public:
     void onExit() override;
 
     engine::ScrollView* scrollView() const { return scroll_; }
+    // The text as the page lays it out: its first kMaxLines lines, then "…" if there were more.
+    static std::string linesToShow(const std::string& text);
 
 private:
     static bool handlesBanner();
-    static std::string linesToShow(const std::string& text);
 
     engine::Node* closeNode = nullptr;
     engine::ScrollView* scroll_ = nullptr;

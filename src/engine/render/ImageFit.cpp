@@ -65,8 +65,10 @@ public:
             ++rowCount_[size_t(rowOf_[size_t(y)])];
         }
         direct_ = sourceWidth == target.width && sourceHeight == target.height;
-        if (!direct_)
+        if (!direct_) {
             sums_.assign(static_cast<size_t>(target.width) * static_cast<size_t>(target.height) * 4, 0);
+            rowSums_.assign(static_cast<size_t>(target.width) * 4, 0);
+        }
         return true;
     }
 
@@ -80,16 +82,21 @@ public:
                 std::memcpy(out + size_t(x0 + i * dx) * 4, rgba + size_t(i) * 4, 4);
             return;
         }
-        uint64_t* row = sums_.data() + ty * size_t(target_.width) * 4;
+        // A row's pixels are summed per target column first, in 32 bits (a column covers at most
+        // kMaxFileSide pixels of 255 x 255), then added to the target row.
+        std::fill(rowSums_.begin(), rowSums_.end(), 0);
         for (int i = 0; i < count; ++i) {
             const uint8_t* p = rgba + size_t(i) * 4;
-            uint64_t* s = row + size_t(columnOf_[size_t(x0 + i * dx)]) * 4;
-            const uint64_t a = p[3];
+            uint32_t* s = rowSums_.data() + size_t(columnOf_[size_t(x0 + i * dx)]) * 4;
+            const uint32_t a = p[3];
             s[0] += p[0] * a;
             s[1] += p[1] * a;
             s[2] += p[2] * a;
             s[3] += a;
         }
+        uint64_t* row = sums_.data() + ty * size_t(target_.width) * 4;
+        for (size_t k = 0; k < rowSums_.size(); ++k)
+            row[k] += rowSums_[k];
     }
 
     Ref<Image> finish()
@@ -117,6 +124,7 @@ private:
     std::vector<int> columnOf_, rowOf_;
     std::vector<uint32_t> columnCount_, rowCount_;
     std::vector<uint64_t> sums_;
+    std::vector<uint32_t> rowSums_;
 };
 
 // ---- PNG, through libpng's row reader ----
@@ -152,6 +160,8 @@ bool readPng(png_structp png, png_infop info, PngRead& r, int maxWidth, int maxH
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &r, pngBytes);
     png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    // Every chunk's own checksum is still checked; the stream's second one only costs time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, colour = 0, interlace = 0;
