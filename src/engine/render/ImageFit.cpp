@@ -238,6 +238,16 @@ void jpegError(j_common_ptr info)
 
 void jpegMessage(j_common_ptr) {}
 
+void cmykToRgba(uint8_t* row, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        uint8_t* p = row + size_t(i) * 4;
+        const unsigned k = p[3];
+        p[0] = uint8_t(p[0] * k / 255), p[1] = uint8_t(p[1] * k / 255), p[2] = uint8_t(p[2] * k / 255);
+        p[3] = 255;
+    }
+}
+
 // The largest of 8, 4, 2 that still leaves at least the target's pixels, else 1.
 unsigned scaleDenominator(unsigned w, unsigned h, ImageFit::Extent target)
 {
@@ -259,7 +269,9 @@ bool readJpeg(jpeg_decompress_struct& cinfo, JpegRead& r, const uint8_t* data, s
         ImageFit::fitWithin(int(cinfo.image_width), int(cinfo.image_height), maxWidth, maxHeight);
     cinfo.scale_num = 1;
     cinfo.scale_denom = scaleDenominator(cinfo.image_width, cinfo.image_height, target);
-    cinfo.out_color_space = JCS_EXT_RGBA;
+    // Four-channel files (print CMYK, as Adobe writes it: inverted) are turned into RGB below.
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&cinfo);
     const int ow = int(cinfo.output_width), oh = int(cinfo.output_height);
     // Scaled output is rounded up, so it always holds at least the target's pixels.
@@ -273,6 +285,7 @@ bool readJpeg(jpeg_decompress_struct& cinfo, JpegRead& r, const uint8_t* data, s
         JSAMPROW rows[1] = {r.row.data()};
         const int y = int(cinfo.output_scanline);
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
+        if (cmyk) cmykToRgba(r.row.data(), ow);
         r.shrinker.addPixels(y, r.row.data(), ow, 0, 1);
     }
     jpeg_abort_decompress(&cinfo); // what follows the last row is of no interest

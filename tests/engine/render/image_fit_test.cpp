@@ -4,6 +4,8 @@
 #include "engine/render/ImageFit.h"
 #include "support/RenderFixture.h"
 
+#include <cstdio>
+#include <jpeglib.h>
 #include <png.h>
 
 #include <cstdlib>
@@ -55,6 +57,40 @@ template <class Pixel> Bytes writePng(int w, int h, int colourType, bool interla
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+// A w x h JPEG written by libjpeg, grey (1 channel) or Adobe-style CMYK (4, stored inverted), so
+// that the layouts an icon rarely has are tried too. `value(x, y, channel)` gives each sample.
+template <class Value> Bytes writeJpeg(int w, int h, int channels, Value value)
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = channels;
+    c.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    if (channels == 4) c.write_Adobe_marker = TRUE;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(size_t(w * channels));
+    while (c.next_scanline < c.image_height) {
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < channels; ++k)
+                row[size_t(x * channels + k)] = value(x, int(c.next_scanline), k);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes bytes(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    return bytes;
 }
 
 // The pixel in column x of row y, rows counted from the top as the picture stores them.
@@ -181,6 +217,29 @@ TEST_F(ImageFitTest, JpegIsDecodedScaledDownAndAveraged)
     EXPECT_GT(right.b, 200);
     EXPECT_LT(right.r, 60);
     EXPECT_EQ(left.a, 255);
+}
+
+TEST_F(ImageFitTest, GreyAndCmykJpegsBecomeRgb)
+{
+    Ref<Image> grey =
+        fit(writeJpeg(64, 32, 1, [](int x, int, int) { return uint8_t(x < 32 ? 30 : 220); }), 16, 16);
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(grey->width(), 16);
+    EXPECT_EQ(grey->height(), 8);
+    Color4 dark = at(*grey, 2, 4), light = at(*grey, 13, 4);
+    EXPECT_NEAR(dark.r, 30, 6);
+    EXPECT_EQ(dark.r, dark.g);
+    EXPECT_EQ(dark.g, dark.b);
+    EXPECT_NEAR(light.b, 220, 6);
+    // Inverted CMYK as Adobe stores it: 255 is no ink. Cyan ink only leaves green and blue.
+    Ref<Image> cyan =
+        fit(writeJpeg(32, 32, 4, [](int, int, int k) { return uint8_t(k == 0 ? 0 : 255); }), 8, 8);
+    ASSERT_TRUE(cyan);
+    Color4 c = at(*cyan, 4, 4);
+    EXPECT_LT(c.r, 20);
+    EXPECT_GT(c.g, 235);
+    EXPECT_GT(c.b, 235);
+    EXPECT_EQ(c.a, 255);
 }
 
 TEST_F(ImageFitTest, RefusedAndBrokenFilesGiveNothingWithALine)
