@@ -229,7 +229,7 @@ struct JpegRead {
 
 void jpegError(j_common_ptr info)
 {
-    auto* r = reinterpret_cast<JpegRead*>(info->err);
+    auto* r = static_cast<JpegRead*>(info->client_data);
     char message[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, message);
     r->error = message;
@@ -297,6 +297,7 @@ Ref<Image> decodeJpeg(const uint8_t* data, size_t size, int maxWidth, int maxHei
     JpegRead r;
     jpeg_decompress_struct cinfo{};
     cinfo.err = jpeg_std_error(&r.manager);
+    cinfo.client_data = &r;
     r.manager.error_exit = jpegError;
     r.manager.output_message = jpegMessage;
     bool ok = readJpeg(cinfo, r, data, size, maxWidth, maxHeight);
