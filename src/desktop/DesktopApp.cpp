@@ -46,7 +46,7 @@ constexpr const char* kTag = "Desktop";
 // sequences do not jump ahead.
 constexpr float kLongestStep = 0.1f;
 // The longest a headless frame waits for an answer on its way (a stalled server costs this much
-// real time a frame, no more).
+// real time in each of a request's first frames, no more).
 constexpr std::chrono::milliseconds kHeadlessAnswerWait{20};
 
 std::atomic<bool> quitRequested{false};

@@ -2,6 +2,8 @@
 // broken or hostile, a relative asset folder, and stop signals during a run.
 #include "GameRun.h"
 
+#include "PromoServer.h"
+
 #include <sys/stat.h>
 
 using namespace e2e;
@@ -155,6 +157,25 @@ TEST_F(Hostile, TheMonkeyPlaysItsEventsAndTheSameSeedPlaysThemAgain)
     };
     std::string first = play("11");
     EXPECT_EQ(play("11"), first);
+}
+
+TEST_F(Hostile, AServerThatNeverAnswersCostsTheMonkeyAFewFramesPerRequest)
+{
+    PromoServerOptions options;
+    options.dataDir = GP_PROMO_DATA_DIR;
+    options.fault = "stall";
+    PromoServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    // Every frame used to wait its full bound for the stalled answers: minutes of real time.
+    Outcome o =
+        runProgram({"--headless", "--mute", "--data-dir", path("data"), "--pictures-dir", path("pictures"),
+                    "--promo-url", server.baseUrl(), "--monkey", "3000", "--seed", "5"});
+    EXPECT_EQ(o.status, 0) << o.output.substr(0, 4000);
+    EXPECT_NE(o.output.find("monkey: 3000 events played"), std::string::npos) << o.output.substr(0, 4000);
+    EXPECT_NE(o.output.find("frames go on without waiting for it"), std::string::npos)
+        << o.output.substr(0, 4000);
+    EXPECT_GT(server.requests("lists"), 0);
 }
 
 // Starts the program headless on `script` with stdout and stderr on `output`, and SIGPIPE as a

@@ -309,6 +309,40 @@ TEST_F(RenderTargets, LabelTallerThanTheLargestTextureIsSplit)
     EXPECT_GT(inkInRows(h - 40, h), 20);
 }
 
+TEST_F(RenderTargets, BlankLinesAreOnlySpaceAndABlockKeepsOnlyItsInkedColumns)
+{
+    float line = Label::create("行", 20, 640)->renderedHeight();
+    // A page of line breaks: 2,000 rows of nothing used to be one full-width picture 48,000 rows tall.
+    Ref<Label> breaks = Label::create(std::string(2000, '\n') + "end", 20, 640);
+    EXPECT_NEAR(breaks->renderedHeight(), 2001 * line, 2001 * line * 0.01f);
+    EXPECT_EQ(breaks->stripCount(), 1u);
+    EXPECT_LT(breaks->pixelCount(), 640u * 2 * static_cast<size_t>(line));
+    // Short lines in many-line blocks: each block is cut to the columns its letters reach.
+    std::string shortLines;
+    for (int i = 0; i < 2000; ++i)
+        shortLines += "a\n";
+    Ref<Label> narrow = Label::create(shortLines, 20, 640);
+    EXPECT_NEAR(narrow->renderedHeight(), 2000 * line, 2000 * line * 0.01f);
+    EXPECT_LT(narrow->pixelCount(), 2000u * 40 * static_cast<size_t>(line));
+
+    // The cut keeps every letter where the alignment put it.
+    for (Label::Align align : {Label::Align::Left, Label::Align::Center, Label::Align::Right}) {
+        SCOPED_TRACE(static_cast<int>(align));
+        Ref<Label> two = Label::create("i\nii", 20, 200);
+        two->setAlignment(align);
+        two->setAnchorPoint({0, 0});
+        Ref<Image> out = renderToImage(two, 200, static_cast<int>(two->renderedHeight()));
+        int first = 200, last = -1;
+        for (int y = 0; y < out->height(); ++y)
+            for (int x = 0; x < 200; ++x)
+                if (pixelAt(*out, x, y).a > 100) first = std::min(first, x), last = std::max(last, x);
+        ASSERT_GE(last, first);
+        float middle = (first + last) * 0.5f;
+        float expected = align == Label::Align::Left ? 10 : align == Label::Align::Center ? 100 : 190;
+        EXPECT_NEAR(middle, expected, 12) << first << ".." << last;
+    }
+}
+
 TEST_F(RenderTargets, LongTextIsRenderedInBlocksAndCutAtSixtyFourKilobytes)
 {
     // Thousands of lines are rendered block by block: every line keeps its place below the last.
