@@ -17,7 +17,7 @@
 #include "engine/services/Settings.h"
 #include "game/GameAssembly.h"
 #include "host/HostBridge.h"
-#include "host/RecordingHost.h"
+#include "support/RecordingHost.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -76,6 +76,7 @@ inline void startHeadlessOnce(const char* dataFolder)
 inline void assembleShell()
 {
     using namespace engine;
+    Director::get().reset();
     resetShell();
     Director::get().setWindowSize({kWidth, kHeight});
     HostBridge::set(std::make_unique<RecordingHost>());

@@ -18,7 +18,7 @@
 #include "engine/services/Settings.h"
 #include "game/GameAssembly.h"
 #include "host/HostBridge.h"
-#include "host/RecordingHost.h"
+#include "support/RecordingHost.h"
 #include "paint/TeskDrawManager.h"
 #include "scenes/makeup/MakeUpDrawView.h"
 #include "scenes/makeup/MakeUpView.h"
@@ -104,6 +104,7 @@ MakeUpDrawView* openDrawView(int paintedNails = 0)
         Files::get().setAssetRoot(GP_BINARY_DIR "/assets");
     }
     if (!window()) return nullptr;
+    Director::get().reset();
     resetShell();
     TeskDrawManager::destroyInstance();
     Director::get().setWindowSize({1080, 1920});

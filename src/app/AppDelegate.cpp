@@ -6,6 +6,7 @@
 #include "app/TeskSDKManager.h"
 #include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Director.h"
 #include "engine/services/Settings.h"
@@ -14,22 +15,14 @@
 
 using namespace engine;
 
-namespace {
-std::unique_ptr<AppDelegate>& application()
-{
-    static std::unique_ptr<AppDelegate> app;
-    return app;
-}
-} // namespace
-
 AppDelegate* AppDelegate::nativeEntry()
 {
-    application() = std::make_unique<AppDelegate>();
+    AppDelegate* app = Singleton<AppDelegate>::fill(std::make_unique<AppDelegate>());
     log::debug("main", "native entry: application object created");
-    return application().get();
+    return app;
 }
 
-AppDelegate* AppDelegate::current() { return application().get(); }
+AppDelegate* AppDelegate::current() { return Singleton<AppDelegate>::peek(); }
 
 bool AppDelegate::applicationDidFinishLaunching()
 {

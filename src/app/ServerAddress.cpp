@@ -1,14 +1,17 @@
 #include "app/ServerAddress.h"
 
+#include "engine/base/Singleton.h"
+
 #include <cstdlib>
 
 namespace {
 
-std::string& chosenBase()
-{
-    static std::string base;
-    return base;
-}
+// Chosen for one run (its command line): the next run starts from the environment again.
+struct ChosenBase {
+    std::string url;
+};
+
+std::string& chosenBase() { return engine::Singleton<ChosenBase>::get()->url; }
 
 std::string withoutTrailingSlashes(std::string url)
 {

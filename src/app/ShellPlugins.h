@@ -3,6 +3,8 @@
 #include "engine/scene/Node.h"
 
 #include <functional>
+#include <set>
+#include <string>
 
 // The features above the shell plug into it here; the game's composition root fills the slots.
 // An empty slot means the feature is not in this build: the shell then adds nothing and logs once.
@@ -21,9 +23,11 @@ struct ShellPlugins {
     Factory makeYouMayLike;                       // the show scene's you-may-like popup
     Factory makeConsent;                          // the first-launch consent dialog
     Factory makeLoadingCover;                     // the cover over a scene change
-    std::function<void()> resetFeatures;          // tests: the features forget their own state
 
     static ShellPlugins& get();
     // Runs a factory if it is set; logs the missing feature once otherwise.
     static engine::Ref<engine::Node> make(const Factory& factory, const char* feature);
+
+private:
+    std::set<std::string> reported_; // the missing features logged already
 };

@@ -1,21 +1,16 @@
 #include "app/TeskBgLayer.h"
 
 #include "app/ShellPlugins.h"
-#include "app/Singleton.h"
+#include "engine/base/Singleton.h"
 #include "engine/input/Listener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
 
-TeskBgLayer* TeskBgLayer::getInstance()
-{
-    auto& slot = singletonSlot<TeskBgLayer>();
-    if (!slot) slot = make<TeskBgLayer>();
-    return slot.get();
-}
+TeskBgLayer* TeskBgLayer::getInstance() { return Singleton<TeskBgLayer>::get(); }
 
-void TeskBgLayer::destroyInstance() { singletonSlot<TeskBgLayer>() = nullptr; }
+void TeskBgLayer::destroyInstance() { Singleton<TeskBgLayer>::drop(); }
 
 void TeskBgLayer::onEnter()
 {

@@ -1,7 +1,6 @@
 #include "app/TeskButtonLayer.h"
 
 #include "app/ShellPlugins.h"
-#include "app/Singleton.h"
 #include "app/TeskEffectLayer.h"
 #include "app/TeskSDKManager.h"
 #include "app/TeskScreenManager.h"
@@ -10,6 +9,7 @@
 #include "engine/actions/Ease.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
+#include "engine/base/Singleton.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
@@ -30,17 +30,17 @@ void click() { TeskSoundManager::getInstance()->onPlayEffect("click_btn.mp3"); }
 
 TeskButtonLayer* TeskButtonLayer::getInstance()
 {
-    auto& slot = singletonSlot<TeskButtonLayer>();
-    if (!slot) {
-        slot = make<TeskButtonLayer>();
-        slot->margin_ = 10.0f;
-        slot->canShowFull_ = true;
-        slot->onRun();
-    }
-    return slot.get();
+    if (TeskButtonLayer* bar = Singleton<TeskButtonLayer>::peek()) return bar;
+    // In the slot before its set-up, which asks for the bar again.
+    TeskButtonLayer* bar = Singleton<TeskButtonLayer>::fill(make<TeskButtonLayer>());
+    if (!bar) return nullptr;
+    bar->margin_ = 10.0f;
+    bar->canShowFull_ = true;
+    bar->onRun();
+    return bar;
 }
 
-void TeskButtonLayer::destroyInstance() { singletonSlot<TeskButtonLayer>() = nullptr; }
+void TeskButtonLayer::destroyInstance() { Singleton<TeskButtonLayer>::drop(); }
 
 void TeskButtonLayer::onRun()
 {

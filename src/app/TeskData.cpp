@@ -1,32 +1,16 @@
 #include "app/TeskData.h"
 
-namespace {
+#include "engine/base/Singleton.h"
 
-// Never destroyed at exit: the nail pictures it holds are engine objects that must not outlive
-// the engine's own static state.
-TeskData*& instance()
-{
-    static TeskData* data = nullptr;
-    return data;
-}
-
-} // namespace
+#include <memory>
 
 TeskData* TeskData::getInstance()
 {
-    auto& data = instance();
-    if (!data) {
-        struct Made : TeskData {};
-        data = new Made();
-    }
-    return data;
+    struct Made : TeskData {};
+    return engine::Singleton<TeskData>::get([] { return std::unique_ptr<TeskData>(new Made()); });
 }
 
-void TeskData::destroyInstance()
-{
-    delete instance();
-    instance() = nullptr;
-}
+void TeskData::destroyInstance() { engine::Singleton<TeskData>::drop(); }
 
 TeskData::TeskData()
 {

@@ -1,7 +1,6 @@
 #include "app/TeskEffectLayer.h"
 
 #include "app/ShellPlugins.h"
-#include "app/Singleton.h"
 #include "app/TeskScreenManager.h"
 #include "app/TeskSoundManager.h"
 #include "engine/actions/Animate.h"
@@ -9,6 +8,7 @@
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
 #include "engine/base/Random.h"
+#include "engine/base/Singleton.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -59,14 +59,9 @@ Vec2 moveOffset(int32_t move)
 
 } // namespace
 
-TeskEffectLayer* TeskEffectLayer::getInstance()
-{
-    auto& slot = singletonSlot<TeskEffectLayer>();
-    if (!slot) slot = make<TeskEffectLayer>();
-    return slot.get();
-}
+TeskEffectLayer* TeskEffectLayer::getInstance() { return Singleton<TeskEffectLayer>::get(); }
 
-void TeskEffectLayer::destroyInstance() { singletonSlot<TeskEffectLayer>() = nullptr; }
+void TeskEffectLayer::destroyInstance() { Singleton<TeskEffectLayer>::drop(); }
 
 void TeskEffectLayer::onEnter()
 {

@@ -1,16 +1,12 @@
 #include "app/TeskMainLayer.h"
 
-#include "app/Singleton.h"
+#include "engine/base/Singleton.h"
 
 using namespace engine;
 
-TeskMainLayer* TeskMainLayer::getInstance()
-{
-    if (!singletonSlot<TeskMainLayer>()) singletonSlot<TeskMainLayer>() = make<TeskMainLayer>();
-    return singletonSlot<TeskMainLayer>().get();
-}
+TeskMainLayer* TeskMainLayer::getInstance() { return Singleton<TeskMainLayer>::get(); }
 
-void TeskMainLayer::destroyInstance() { singletonSlot<TeskMainLayer>() = nullptr; }
+void TeskMainLayer::destroyInstance() { Singleton<TeskMainLayer>::drop(); }
 
 void TeskMainLayer::addUINode(Node* node)
 {

@@ -12,6 +12,7 @@
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/scene/Director.h"
 
 #include <map>
@@ -42,11 +43,7 @@ void purgeOldScreen()
 
 } // namespace
 
-TeskScreenManager* TeskScreenManager::getInstance()
-{
-    static TeskScreenManager* manager = new TeskScreenManager();
-    return manager;
-}
+TeskScreenManager* TeskScreenManager::getInstance() { return Singleton<TeskScreenManager>::get(); }
 
 void TeskScreenManager::setViewFactory(CURRENTSCENE scene, ViewFactory factory)
 {

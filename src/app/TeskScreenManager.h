@@ -49,9 +49,6 @@ public:
     // The height of the window's unsafe strip at the top (above the safe area), in whole pixels.
     static int getScreenTopInset();
 
-    // For tests: forget the current scene.
-    void reset() { current_ = SCENE_NONE; }
-
 private:
     void runExtraSteps();
     CURRENTSCENE current_ = SCENE_NONE;

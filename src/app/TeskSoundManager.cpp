@@ -1,17 +1,13 @@
 #include "app/TeskSoundManager.h"
 
 #include "engine/base/Random.h"
+#include "engine/base/Singleton.h"
 #include "engine/services/Audio.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
-
-TeskSoundManager*& instance()
-{
-    static TeskSoundManager* manager = nullptr;
-    return manager;
-}
 
 engine::Audio& audio() { return engine::Audio::get(); }
 
@@ -19,16 +15,11 @@ engine::Audio& audio() { return engine::Audio::get(); }
 
 TeskSoundManager* TeskSoundManager::getInstance()
 {
-    auto& manager = instance();
-    if (!manager) manager = new TeskSoundManager();
-    return manager;
+    return engine::Singleton<TeskSoundManager>::get(
+        [] { return std::unique_ptr<TeskSoundManager>(new TeskSoundManager()); });
 }
 
-void TeskSoundManager::destroyInstance()
-{
-    delete instance();
-    instance() = nullptr;
-}
+void TeskSoundManager::destroyInstance() { engine::Singleton<TeskSoundManager>::drop(); }
 
 void TeskSoundManager::onPlaySound()
 {

@@ -1,13 +1,12 @@
 #include "app/TeskUiLayer.h"
 
-#include "app/Singleton.h"
+#include "engine/base/Singleton.h"
 
 using namespace engine;
 
 TeskUiLayer* TeskUiLayer::getInstance()
 {
-    if (!singletonSlot<TeskUiLayer>()) singletonSlot<TeskUiLayer>() = TeskBaseView::createView<TeskUiLayer>();
-    return singletonSlot<TeskUiLayer>().get();
+    return Singleton<TeskUiLayer>::get([] { return TeskBaseView::createView<TeskUiLayer>(); });
 }
 
-void TeskUiLayer::destroyInstance() { singletonSlot<TeskUiLayer>() = nullptr; }
+void TeskUiLayer::destroyInstance() { Singleton<TeskUiLayer>::drop(); }

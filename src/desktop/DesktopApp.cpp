@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ServerAddress.h"
+#include "app/ShellReset.h"
 #include "app/TeskScreenManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -110,7 +111,9 @@ void DesktopApp::requestQuit() { quitRequested = true; }
 
 int DesktopApp::run(int argc, char** argv)
 {
-    quitRequested = false; // an embedding process may run the game more than once
+    // An embedding process may run the game more than once: each run starts as a new process would.
+    quitRequested = false;
+    resetShell();
 #ifdef __GLIBC__
     // Pictures, captures and frames are megabytes each. Past a fixed size each gets a mapping of
     // its own, given back to the system when freed; by default the threshold rises past the first

@@ -3,7 +3,6 @@
 #include "app/ShellPlugins.h"
 #include "app/TeskBaseView.h"
 #include "app/TeskScreenManager.h"
-#include "privacy/PingFenManager.h"
 #include "privacy/YinSiView.h"
 #include "privacy/YinSiZhengCeKuangView.h"
 #include "privacy/YinSiZhengCeManager.h"
@@ -22,7 +21,6 @@
 #include "scenes/mask/MaskView.h"
 #include "scenes/show/PrintScreenView.h"
 #include "scenes/show/ShowView.h"
-#include "scenes/show/TeskPrintScreenManager.h"
 
 using namespace engine;
 
@@ -71,12 +69,6 @@ void fillShellPlugins()
     plugins.makeLoadingCover = [] { return Ref<Node>(TeskBaseView::createView<LoadingView>()); };
     fillPromotionSlots(plugins);
     plugins.makePrintScreen = [] { return Ref<Node>(PrintScreenView::create()); };
-    plugins.resetFeatures = [] {
-        PingFenManager::getInstance()->reset();
-        TeskPrintScreenManager::destroyInstance();
-        AppManager::destroyInstance();
-        YinSiZhengCeManager::destroyInstance();
-    };
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "host/HostCallbackQueue.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/scene/Director.h"
 
 #include <memory>
@@ -12,7 +13,8 @@ namespace {
 constexpr const char* kTag = "Host";
 using Kind = HostCallbackQueue::Kind;
 
-// Like the handlers, process-wide: the host may call before the game runs and between runs.
+// Process-wide, never reset with the run's state: the host may call before the game runs and
+// between runs, and what it sent then is for the next run.
 HostCallbackQueue& waiting()
 {
     static auto* queue = new HostCallbackQueue();
@@ -100,15 +102,11 @@ void deliver(Kind kind, std::string text = {})
 
 } // namespace
 
-HostCallbackHandlers& hostCallbackHandlers()
-{
-    static auto* handlers = new HostCallbackHandlers();
-    return *handlers;
-}
+HostCallbackHandlers& hostCallbackHandlers() { return *engine::Singleton<HostCallbackHandlers>::get(); }
 
 void resetHostCallbackHandlers()
 {
-    hostCallbackHandlers() = HostCallbackHandlers{};
+    engine::Singleton<HostCallbackHandlers>::drop();
     waiting().clear();
 }
 

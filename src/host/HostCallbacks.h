@@ -25,8 +25,8 @@ public:
     static void setAppList(std::string text);
 };
 
-// What the game does with each callback. Set and read on the main thread only; an empty slot
-// drops the callback with a debug line.
+// What the game does with each callback: one set per run (a run start empties them), set and
+// read on the main thread only; an empty slot drops the callback with a debug line.
 struct HostCallbackHandlers {
     std::function<void()> onBannerSuccess;
     std::function<void()> onBannerClose;
@@ -36,5 +36,5 @@ struct HostCallbackHandlers {
 };
 
 HostCallbackHandlers& hostCallbackHandlers();
-// Empties every slot. For tests.
+// Empties every slot and forgets the callbacks waiting. For tests: a run start keeps those.
 void resetHostCallbackHandlers();

@@ -1,6 +1,7 @@
 #include "paint/TeskDrawManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -27,26 +28,26 @@ int32_t truncToInt(float v)
 
 } // namespace
 
-engine::Ref<TeskDrawManager> TeskDrawManager::instance_;
-
 TeskDrawManager* TeskDrawManager::getInstance()
 {
-    if (!instance_) instance_ = engine::make<TeskDrawManager>();
-    if (!instance_->isRunning()) {
+    TeskDrawManager* instance = engine::Singleton<TeskDrawManager>::get();
+    if (!instance) return nullptr;
+    if (!instance->isRunning()) {
         if (engine::Scene* scene = engine::Director::get().runningScene()) {
-            if (instance_->parent()) instance_->removeFromParent(); // a scene that no longer runs
-            scene->addChild(instance_.get());
+            if (instance->parent()) instance->removeFromParent(); // a scene that no longer runs
+            scene->addChild(instance);
         } else {
             engine::log::warn("TeskDraw", "no running scene yet: strokes wait for the first one");
         }
     }
-    return instance_.get();
+    return instance;
 }
 
 void TeskDrawManager::destroyInstance()
 {
-    if (instance_ && instance_->parent()) instance_->removeFromParent();
-    instance_ = nullptr;
+    TeskDrawManager* instance = engine::Singleton<TeskDrawManager>::peek();
+    if (instance && instance->parent()) instance->removeFromParent();
+    engine::Singleton<TeskDrawManager>::drop();
 }
 
 void TeskDrawManager::onEnter()

@@ -43,7 +43,6 @@ public:
 private:
     // Queues the rectangle of half sizes (halfX, halfY) around a point, truncated to whole pixels.
     void queueRect(engine::Vec2 point, float halfX, float halfY, bool isCircle);
-    static engine::Ref<TeskDrawManager> instance_;
 
     // Longer gaps between two touch points are not filled.
     static constexpr int64_t kMaxGapSteps = 1 << 14;

@@ -1,15 +1,17 @@
 #include "privacy/PingFenManager.h"
 
 #include "app/TeskUiLayer.h"
+#include "engine/base/Singleton.h"
 #include "engine/services/Settings.h"
 #include "privacy/PingFenView.h"
+
+#include <memory>
 
 using namespace engine;
 
 PingFenManager* PingFenManager::getInstance()
 {
-    static PingFenManager* manager = new PingFenManager();
-    return manager;
+    return Singleton<PingFenManager>::get([] { return std::unique_ptr<PingFenManager>(new PingFenManager()); });
 }
 
 bool PingFenManager::check_add_pingfen()

@@ -3,6 +3,7 @@
 #include "app/ServerAddress.h"
 #include "app/TeskData.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/services/HttpClient.h"
 #include "privacy/PolicyBody.h"
 
@@ -14,12 +15,7 @@ using namespace engine;
 
 namespace {
 
-std::unique_ptr<YinSiZhengCeManager>& instanceSlot()
-{
-    static std::unique_ptr<YinSiZhengCeManager> slot;
-    return slot;
-}
-
+// Never reset: it tells this run's manager from every earlier one, whose answers are dropped.
 unsigned long& generationCounter()
 {
     static unsigned long counter = 0;
@@ -30,18 +26,14 @@ unsigned long& generationCounter()
 
 YinSiZhengCeManager* YinSiZhengCeManager::getInstance()
 {
-    if (!instanceSlot()) {
-        instanceSlot().reset(new YinSiZhengCeManager());
-        instanceSlot()->generation_ = ++generationCounter();
-    }
-    return instanceSlot().get();
+    return Singleton<YinSiZhengCeManager>::get([] {
+        std::unique_ptr<YinSiZhengCeManager> manager(new YinSiZhengCeManager());
+        manager->generation_ = ++generationCounter();
+        return manager;
+    });
 }
 
-void YinSiZhengCeManager::destroyInstance()
-{
-    instanceSlot().reset();
-    ++generationCounter();
-}
+void YinSiZhengCeManager::destroyInstance() { Singleton<YinSiZhengCeManager>::drop(); }
 
 void YinSiZhengCeManager::addYinSiHttp()
 {
@@ -51,7 +43,8 @@ void YinSiZhengCeManager::addYinSiHttp()
     ++requestsSent_;
     unsigned long g = generation_;
     HttpClient::get().get(ServerAddress::promoUrl(kPath), kRequestTag, [g](const HttpResponse& r) {
-        if (instanceSlot() && generationCounter() == g) instanceSlot()->onResponseCallback(r);
+        YinSiZhengCeManager* live = Singleton<YinSiZhengCeManager>::peek();
+        if (live && live->generation_ == g) live->onResponseCallback(r);
     });
 }
 

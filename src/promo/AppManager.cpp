@@ -8,6 +8,7 @@
 #include "engine/actions/Interval.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Singleton.h"
 #include "engine/render/ImageFit.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -33,12 +34,6 @@ const AppManager::ListKind kTuiChu{AppManager::kTuiChuTag, "/port/api/appList?ty
 const AppManager::ListKind kXin{AppManager::kXinTag, "/port/api/appList?type=2", "xin_app", 1302};
 const AppManager::ListKind kHuoBao{AppManager::kHuoBaoTag, "/port/api/appList?type=5", "huobao_app", 1303};
 
-std::unique_ptr<AppManager>& instanceSlot()
-{
-    static std::unique_ptr<AppManager> slot;
-    return slot;
-}
-
 uint64_t& generationCounter()
 {
     static uint64_t counter = 0;
@@ -46,9 +41,11 @@ uint64_t& generationCounter()
 }
 
 // The live manager, if it is still the one of generation `g` (answers of a dropped run are lost).
+// The count is never reset: it tells this run's manager from every earlier one.
 AppManager* liveManager(uint64_t g)
 {
-    return instanceSlot() && generationCounter() == g ? instanceSlot().get() : nullptr;
+    AppManager* live = Singleton<AppManager>::peek();
+    return live && generationCounter() == g ? live : nullptr;
 }
 
 double randomUnit() { return static_cast<double>(engine::random::next()) / 2147483647.0; }
@@ -63,15 +60,10 @@ void removeAll(std::vector<std::string>& tags, const std::string& tag)
 
 AppManager* AppManager::getInstance()
 {
-    if (!instanceSlot()) instanceSlot().reset(new AppManager());
-    return instanceSlot().get();
+    return Singleton<AppManager>::get([] { return std::unique_ptr<AppManager>(new AppManager()); });
 }
 
-void AppManager::destroyInstance()
-{
-    instanceSlot().reset();
-    ++generationCounter();
-}
+void AppManager::destroyInstance() { Singleton<AppManager>::drop(); }
 
 AppManager::AppManager() : xinBadgeRow(engine::random::next() % 6), generation_(++generationCounter()) {}
 

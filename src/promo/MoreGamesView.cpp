@@ -4,6 +4,7 @@
 #include "engine/actions/Composite.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
+#include "engine/base/Singleton.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -15,11 +16,15 @@
 
 using namespace engine;
 
-int& MoreGamesView::frameCounter()
-{
-    static int counter = 1;
-    return counter;
-}
+namespace {
+
+struct SharedFrame {
+    int value = 1;
+};
+
+} // namespace
+
+int& MoreGamesView::frameCounter() { return Singleton<SharedFrame>::get()->value; }
 
 int MoreGamesView::nextFrame()
 {

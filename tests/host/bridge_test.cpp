@@ -1,5 +1,5 @@
 #include "host/DesktopHost.h"
-#include "host/RecordingHost.h"
+#include "support/RecordingHost.h"
 
 #include "HostTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Files.h"
-#include "host/RecordingHost.h"
+#include "support/RecordingHost.h"
 #include "promo/AddMoreView.h"
 #include "promo/AppView.h"
 #include "promo/CaiNiXiHuanView.h"

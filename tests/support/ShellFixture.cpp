@@ -22,7 +22,7 @@
 #include "game/GameAssembly.h"
 #include "host/HostBridge.h"
 #include "host/HostCallbacks.h"
-#include "host/RecordingHost.h"
+#include "support/RecordingHost.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +45,8 @@ Node* findUnder(Node* node, const std::string& name)
 
 void ShellFixture::SetUp()
 {
+    // The engine's clock, queue and window size too: each test starts at time 0.
+    Director::get().reset();
     resetShell();
     auto recordingHost = std::make_unique<RecordingHost>();
     host = recordingHost.get();
@@ -69,6 +71,7 @@ void ShellFixture::SetUp()
 
 void ShellFixture::TearDown()
 {
+    Director::get().reset();
     resetShell();
     HostBridge::set(nullptr);
     Audio::set(nullptr);

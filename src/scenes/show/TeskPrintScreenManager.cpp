@@ -7,6 +7,7 @@
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -24,13 +25,6 @@ namespace {
 
 constexpr const char* kTag = "PrintScreen";
 constexpr const char* kPlayerMessage = "照片没有保存 The photo could not be saved";
-
-// Never freed (the picture's texture must not outlive the renderer at exit); tests drop it.
-TeskPrintScreenManager*& instance()
-{
-    static TeskPrintScreenManager* slot = nullptr;
-    return slot;
-}
 
 // Why a write to `path` failed, as far as can be told after the fact.
 std::string writeFailureReason(const std::string& path)
@@ -59,16 +53,10 @@ struct TeskPrintScreenManager::Write {
 
 TeskPrintScreenManager* TeskPrintScreenManager::getInstance()
 {
-    TeskPrintScreenManager*& slot = instance();
-    if (!slot) slot = new TeskPrintScreenManager();
-    return slot;
+    return Singleton<TeskPrintScreenManager>::get();
 }
 
-void TeskPrintScreenManager::destroyInstance()
-{
-    delete instance();
-    instance() = nullptr;
-}
+void TeskPrintScreenManager::destroyInstance() { Singleton<TeskPrintScreenManager>::drop(); }
 
 RenderTarget* TeskPrintScreenManager::printScreen()
 {
@@ -160,7 +148,7 @@ void TeskPrintScreenManager::onWritten(const std::shared_ptr<Write>& write, bool
             savePrintScreening(action);
         return;
     }
-    TeskPrintScreenManager* manager = instance();
+    TeskPrintScreenManager* manager = Singleton<TeskPrintScreenManager>::peek();
     if (!manager) return;
     // Only a failure of the current capture's write makes the next request write again.
     if (manager->write_ == write) {

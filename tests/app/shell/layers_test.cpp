@@ -12,7 +12,7 @@
 #include "engine/services/RecordingAudio.h"
 #include "engine/ui/ImageButton.h"
 #include "host/HostCallbacks.h"
-#include "host/RecordingHost.h"
+#include "support/RecordingHost.h"
 #include "support/ShellFixture.h"
 
 #include <algorithm>

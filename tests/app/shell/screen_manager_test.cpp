@@ -5,7 +5,7 @@
 #include "app/TeskScreenManager.h"
 #include "app/TeskSoundManager.h"
 #include "engine/scene/Director.h"
-#include "host/RecordingHost.h"
+#include "support/RecordingHost.h"
 #include "support/ShellFixture.h"
 
 using namespace engine;

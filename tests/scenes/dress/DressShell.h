@@ -6,7 +6,7 @@
 
 #include "app/TeskMainLayer.h"
 #include "engine/scene/Director.h"
-#include "host/RecordingHost.h"
+#include "support/RecordingHost.h"
 #include "scenes/dress/DressView.h"
 
 #include <gtest/gtest.h>

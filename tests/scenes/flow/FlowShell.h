@@ -19,7 +19,7 @@
 #include "engine/services/Files.h"
 #include "engine/services/RecordingAudio.h"
 #include "engine/services/Settings.h"
-#include "host/RecordingHost.h"
+#include "support/RecordingHost.h"
 #include "privacy/PingFenManager.h"
 
 #include <gtest/gtest.h>

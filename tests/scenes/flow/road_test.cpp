@@ -9,7 +9,7 @@
 #include "app/TeskUiLayer.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/ImageButton.h"
-#include "host/RecordingHost.h"
+#include "support/RecordingHost.h"
 #include "privacy/PingFenManager.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/RecordingAudio.h"
-#include "host/RecordingHost.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
