@@ -18,10 +18,10 @@
 #include "engine/services/Settings.h"
 #include "game/GameAssembly.h"
 #include "host/HostBridge.h"
-#include "support/RecordingHost.h"
 #include "paint/TeskDrawManager.h"
 #include "scenes/makeup/MakeUpDrawView.h"
 #include "scenes/makeup/MakeUpView.h"
+#include "support/RecordingHost.h"
 
 #include <benchmark/benchmark.h>
 

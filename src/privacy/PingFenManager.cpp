@@ -11,7 +11,8 @@ using namespace engine;
 
 PingFenManager* PingFenManager::getInstance()
 {
-    return Singleton<PingFenManager>::get([] { return std::unique_ptr<PingFenManager>(new PingFenManager()); });
+    return Singleton<PingFenManager>::get(
+        [] { return std::unique_ptr<PingFenManager>(new PingFenManager()); });
 }
 
 bool PingFenManager::check_add_pingfen()

@@ -5,8 +5,10 @@
 #include "JvmSupport.h"
 
 #include "../host/HostTestSupport.h"
+#include "support/FirstDifference.h"
 #include "support/ShellFixture.h"
 
+#include "PromoServer.h"
 #include "app/TeskData.h"
 #include "app/TeskMainLayer.h"
 #include "app/TeskSDKManager.h"
@@ -18,7 +20,9 @@
 #include "jni/JniGame.h"
 #include "jni/JniHost.h"
 #include "jni/ModifiedUtf8.h"
+#include "promo/AppManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -515,6 +519,96 @@ TEST_F(JniGameRunTest, AQuitCountsForTheRunWhoseStartHasBegunAndNoOther)
     jnigame::quit();
     EXPECT_EQ(play(), 0);
     EXPECT_TRUE(playedToTheEnd());
+}
+
+// Where a run stands once it has played the road to the hand care: the screen as it was dumped
+// there, and what the game's state holds once start has returned (read on the game's thread,
+// which is this one).
+struct RunTrace {
+    std::string screen;
+    bool bannerLoaded = false;
+    std::vector<std::string> installedApps;
+    size_t catalogueRecords = 0;
+    int listRequests = 0;
+};
+
+// Three starts in one VM: a first, one with a banner the host had loaded, its app list and a live
+// catalogue, and then one like the first. The third must begin as the first did, not with what the
+// second left behind.
+class SecondStartTest : public JniGameRunTest {
+protected:
+    RunTrace playToTheHandCare(const std::string& name, const std::string& promoUrl)
+    {
+        std::filesystem::path dir = scratch.path() / name;
+        std::filesystem::create_directories(dir);
+        std::filesystem::path dump = dir / "mask.json";
+        std::ofstream(dir / "script.txt") << "wait 0.7\ntapnode di/agree\nwait 2.3\ntapnode start\nwait 5.3\n"
+                                             "tap 270 480\nwait 1.5\ntapnode mask\nwait 1.8\ndump "
+                                          << dump.string() << "\n";
+        EXPECT_EQ(jnigame::start({"--headless", "--mute", "--assets=" GP_BINARY_DIR "/assets", "--data-dir",
+                                  (dir / "data").string(), "--pictures-dir", (dir / "pictures").string(),
+                                  "--promo-url", promoUrl, "--script", (dir / "script.txt").string()}),
+                  0)
+            << name;
+        RunTrace trace;
+        std::ifstream in(dump);
+        std::stringstream text;
+        text << in.rdbuf();
+        trace.screen = text.str();
+        TeskData* data = TeskData::getInstance();
+        trace.bannerLoaded = data->getBannerSuccess();
+        trace.installedApps = data->getAppList();
+        AppManager* apps = AppManager::getInstance();
+        trace.catalogueRecords = apps->xinList.size() + apps->huoBaoList.size() + apps->tuiChuList.size();
+        trace.listRequests = apps->listRequestsSent();
+        return trace;
+    }
+
+    // The banner strip's entry in a screen dump, up to its visibility.
+    static std::string bannerStrip(const std::string& screen)
+    {
+        size_t at = screen.find("\"banner_bg\"");
+        if (at == std::string::npos) return "no banner strip";
+        size_t visible = screen.find("\"visible\"", at);
+        size_t end = screen.find_first_of(",}", visible);
+        return visible == std::string::npos ? "no visibility" : screen.substr(visible, end - visible);
+    }
+};
+
+TEST_F(SecondStartTest, ASecondStartBeginsAsTheFirstDidWhateverTheRunBeforeLeft)
+{
+    Director::get().reset(); // the engine as a new process has it, not as the fixture set it up
+    answer("getBannerHeight", "50");
+    const std::string refused = "http://127.0.0.1:9";
+    RunTrace first = playToTheHandCare("first", refused);
+    ASSERT_FALSE(first.screen.empty()) << "the first run did not reach the hand care";
+    EXPECT_FALSE(first.bannerLoaded);
+    EXPECT_EQ(bannerStrip(first.screen), "\"visible\":false");
+
+    // Sent before the start: the run they are for gets them.
+    fire("onBannerSuccess", "", true);
+    fire("setAppList", "com.example.one,com.example.two", true);
+    PromoServerOptions options;
+    options.dataDir = GP_PROMO_DATA_DIR;
+    PromoServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    RunTrace between = playToTheHandCare("between", server.baseUrl());
+    server.stop();
+    EXPECT_TRUE(between.bannerLoaded) << "a callback sent before the start was lost";
+    EXPECT_EQ(between.installedApps, (std::vector<std::string>{"com.example.one", "com.example.two"}));
+    EXPECT_GT(between.catalogueRecords, 0u) << "the live catalogue did not arrive";
+    EXPECT_EQ(bannerStrip(between.screen), "\"visible\":true");
+
+    RunTrace again = playToTheHandCare("again", refused);
+    EXPECT_EQ(bannerStrip(again.screen), "\"visible\":false")
+        << "the banner showed before the host loaded one";
+    EXPECT_FALSE(again.bannerLoaded);
+    EXPECT_TRUE(again.installedApps.empty());
+    EXPECT_EQ(again.catalogueRecords, 0u) << "the catalogue of the run before";
+    EXPECT_EQ(again.listRequests, first.listRequests);
+    EXPECT_EQ(firstDifference(again.screen, first.screen), "")
+        << "the hand care differs from the first run's";
 }
 
 } // namespace

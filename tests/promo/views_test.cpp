@@ -10,12 +10,12 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Files.h"
-#include "support/RecordingHost.h"
 #include "promo/AddMoreView.h"
 #include "promo/AppView.h"
 #include "promo/CaiNiXiHuanView.h"
 #include "promo/MoreGamesView.h"
 #include "promo/TuiChuView.h"
+#include "support/RecordingHost.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>

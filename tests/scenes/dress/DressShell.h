@@ -6,8 +6,8 @@
 
 #include "app/TeskMainLayer.h"
 #include "engine/scene/Director.h"
-#include "support/RecordingHost.h"
 #include "scenes/dress/DressView.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 

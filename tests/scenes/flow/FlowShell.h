@@ -19,8 +19,8 @@
 #include "engine/services/Files.h"
 #include "engine/services/RecordingAudio.h"
 #include "engine/services/Settings.h"
-#include "support/RecordingHost.h"
 #include "privacy/PingFenManager.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 

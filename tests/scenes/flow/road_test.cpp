@@ -9,8 +9,8 @@
 #include "app/TeskUiLayer.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/ImageButton.h"
-#include "support/RecordingHost.h"
 #include "privacy/PingFenManager.h"
+#include "support/RecordingHost.h"
 
 #include <algorithm>
 #include <string>
