@@ -3,6 +3,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ServerAddress.h"
+#include "app/ShellPlugins.h"
 #include "app/ShellReset.h"
 #include "app/TeskData.h"
 #include "app/TeskScreenManager.h"
@@ -12,7 +13,6 @@
 #include "engine/base/Singletons.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/services/HttpClient.h"
 #include "game/GameAssembly.h"
 #include "host/HostCallbacks.h"
 #include "paint/TeskDrawManager.h"
@@ -22,15 +22,12 @@
 #include "support/FirstDifference.h"
 #include "support/ShellFixture.h"
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 using namespace engine;
 
 namespace {
-
-constexpr const char* kRefused = "http://127.0.0.1:9";
 
 // What a run shows and holds a few seconds after its launch, on the home screen.
 struct RunStart {
@@ -40,7 +37,8 @@ struct RunStart {
     std::vector<std::string> installedApps;
     bool soundOn = false;
     int moreGamesFrame = 0;
-    int listRequests = 0;
+    size_t catalogueRecords = 0;
+    bool catalogueIn = false;
     std::string promoBase;
     bool operator==(const RunStart&) const = default;
 };
@@ -55,11 +53,11 @@ protected:
         resetShell();
         engine::random::seed(1);
         setWindow(1080, 1920);
-        ServerAddress::setPromoBase(kRefused);
         assembleGame();
+        keepTheNetworkOut();
         agreeBeforeLaunch();
         launch();
-        play(3);
+        step(3);
         RunStart s;
         s.screen =
             SceneDump::toJson(Director::get().time(), TeskScreenManager::getInstance()->getCurrentScene(),
@@ -70,19 +68,20 @@ protected:
         s.installedApps = data->getAppList();
         s.soundOn = TeskSoundManager::getInstance()->SoundOn;
         s.moreGamesFrame = MoreGamesView::frameCounter();
-        s.listRequests = AppManager::getInstance()->listRequestsSent();
+        AppManager* apps = AppManager::getInstance();
+        s.catalogueRecords = apps->xinList.size() + apps->huoBaoList.size() + apps->tuiChuList.size();
+        s.catalogueIn = apps->isXin || apps->isHuoBao || apps->isTuiChu;
         s.promoBase = ServerAddress::promoBase();
         return s;
     }
 
-    // Frames as a headless run steps them: each waits for an answer on its way first, so the
-    // catalogue's refusals land on the same frames in every run.
-    void play(float seconds)
+    // The catalogue and the policy are not asked for: their answers (or refusals) land on frames
+    // the machine's load decides, and each failure draws from the random numbers the home
+    // screen's stars draw from. The catalogue a run had is planted instead.
+    static void keepTheNetworkOut()
     {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
-            HttpClient::get().waitForAnswer(std::chrono::milliseconds(20));
-            frames(1);
-        }
+        ShellPlugins::get().startCatalogueRequests = [] {};
+        ShellPlugins::get().requestPolicy = [] {};
     }
 
     // Leaves something behind in every kind of state a run keeps.
@@ -92,21 +91,24 @@ protected:
         APPListManager::setAppList("com.example.one");
         frames(1);
         TeskScreenManager::getInstance()->changeScene(SCENE_MASK);
-        play(1.5f);
+        step(1.5f);
         ADBannerManager::onBannerClose();
         TeskSoundManager::getInstance()->onStopSound();
         for (int i = 0; i < 2; ++i)
             PingFenManager::getInstance()->check_add_pingfen();
         TeskDrawManager::getInstance();
         ServerAddress::setPromoBase("http://127.0.0.1:1");
-        play(7);
+        APP_TYPE game;
+        game.app_link = "https://example.com/game";
+        AppManager::getInstance()->xinList.push_back(game);
+        AppManager::getInstance()->isXin = true;
+        step(7);
     }
 };
 
 TEST_F(RunStartTest, TwoRunsInOneProcessStartFromTheSameState)
 {
     RunStart first = startRun();
-    ASSERT_EQ(first.promoBase, kRefused);
     ASSERT_NE(first.screen.find("\"scene\":2"), std::string::npos) << "the first run is not at home";
 
     playTheRunAround();
@@ -116,7 +118,9 @@ TEST_F(RunStartTest, TwoRunsInOneProcessStartFromTheSameState)
     EXPECT_TRUE(again.installedApps.empty());
     EXPECT_TRUE(again.soundOn);
     EXPECT_EQ(again.moreGamesFrame, first.moreGamesFrame);
-    EXPECT_EQ(again.listRequests, first.listRequests);
+    EXPECT_EQ(again.catalogueRecords, 0u);
+    EXPECT_FALSE(again.catalogueIn);
+    EXPECT_EQ(again.promoBase, first.promoBase) << "the server the run before chose";
     EXPECT_EQ(firstDifference(again.screen, first.screen), "");
     EXPECT_TRUE(again == first);
 
@@ -126,7 +130,8 @@ TEST_F(RunStartTest, TwoRunsInOneProcessStartFromTheSameState)
 
 TEST_F(RunStartTest, TheResetEndsEverySingletonAndKeepsWhatTheHostSentForTheNextRun)
 {
-    ServerAddress::setPromoBase(kRefused);
+    assembleGame();
+    keepTheNetworkOut();
     agreeBeforeLaunch();
     launch();
     step(3);
@@ -139,6 +144,7 @@ TEST_F(RunStartTest, TheResetEndsEverySingletonAndKeepsWhatTheHostSentForTheNext
     EXPECT_EQ(Director::get().runningScene(), nullptr);
 
     assembleGame();
+    keepTheNetworkOut();
     launch();
     frames(1);
     EXPECT_EQ(TeskData::getInstance()->getAppList(), std::vector<std::string>{"com.example.early"})
