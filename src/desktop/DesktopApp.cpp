@@ -389,6 +389,8 @@ void DesktopApp::runHeadless()
                     app->finishInBrowser();
                     return;
                 }
+                // An answer on its way arrives only while the browser has control.
+                if (app->waitedForAnswer_) return;
             }
         },
         this, 0, 1);
@@ -415,7 +417,7 @@ bool DesktopApp::headlessFrame()
     }
     // Headless time runs far ahead of the network: a frame waits a moment for an answer on
     // its way, so what a script sees does not depend on how busy the machine is.
-    HttpClient::get().waitForAnswer(kHeadlessAnswerWait);
+    waitedForAnswer_ = HttpClient::get().waitForAnswer(kHeadlessAnswerWait);
     director.step(director.frameInterval());
     return true;
 }

@@ -79,6 +79,7 @@ private:
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<Monkey> monkey_;
     uint64_t lastFrame_ = 0; // the performance counter at the last windowed frame
+    bool waitedForAnswer_ = false; // the last headless frame had an answer to wait for
     bool mouseDown_ = false;
     bool inBackground_ = false;
     bool stalled_ = false;  // a headless run whose frame loop stopped for good

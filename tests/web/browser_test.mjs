@@ -98,10 +98,13 @@ function nativeRoad() {
   return path.join(dir, 'fullroad');
 }
 
-// Pixels differ between two GL rasterisers only by a few levels where edges are filtered: a shot
-// matches when its mean difference is small and few pixels differ by more than 32 levels.
-const kMaxMeanDiff = 2.0;
-const kMaxOffShare = 0.01;
+// The browser draws through WebGL on its own software rasteriser, the native run through the
+// machine's GL: the two differ by a level or two where edges and scaled pictures are filtered
+// (measured: a mean of at most 0.12 levels, 0.001 % of pixels more than 32 levels apart). A shot
+// matches when its mean difference stays under one level and under 0.1 % of its pixels are off by
+// more than 32: a misplaced node, a missing picture or a wrong colour exceeds both at once.
+const kMaxMeanDiff = 1.0;
+const kMaxOffShare = 0.001;
 
 async function compareShots(page, webPath, nativeFile) {
   const nativeBytes = Array.from(fs.readFileSync(nativeFile));

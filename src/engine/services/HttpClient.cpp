@@ -333,16 +333,16 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
     curl_multi_wakeup(w.multi);
 }
 
-void HttpClient::waitForAnswer(std::chrono::milliseconds bound)
+bool HttpClient::waitForAnswer(std::chrono::milliseconds bound)
 {
     Worker& w = *worker_;
-    if (w.closed) return;
+    if (w.closed) return false;
     std::vector<std::string> givenUp;
+    bool anyWaited = false;
     {
         std::unique_lock<std::mutex> lock(w.gate->countMutex);
         // Only requests still within their first frames are waited for: a server that never
         // answers costs each request a few frames of real time, not every frame for ever.
-        bool anyWaited = false;
         for (auto& [id, request] : w.gate->unanswered) {
             if (request.framesWaited >= kAnswerWaitFrames) continue;
             anyWaited = true;
@@ -356,6 +356,7 @@ void HttpClient::waitForAnswer(std::chrono::milliseconds bound)
     for (const std::string& url : givenUp)
         log::info("Http", "no answer from %s after %d frames; frames go on without waiting for it",
                   url.c_str(), kAnswerWaitFrames);
+    return anyWaited;
 }
 
 void HttpClient::cancelAll()
