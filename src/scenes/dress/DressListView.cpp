@@ -35,13 +35,13 @@ std::vector<int32_t>& DressListView::recordOf(int32_t style)
     TeskData* data = TeskData::getInstance();
     switch (categoryOf(style).list) {
     case DRESS_SHOUSHI:
-        return data->ShouShiList;
+        return data->bracelets();
     case DRESS_JIEZHI:
-        return data->JieZhiList;
+        return data->rings();
     case DRESS_WENSHEN:
-        return data->WenShenList;
+        return data->tattoos();
     default:
-        return data->ZuanShiList;
+        return data->gems();
     }
 }
 
