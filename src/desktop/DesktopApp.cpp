@@ -33,6 +33,9 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace engine;
 
@@ -43,7 +46,7 @@ constexpr const char* kTag = "Desktop";
 // sequences do not jump ahead.
 constexpr float kLongestStep = 0.1f;
 // The longest a headless frame waits for an answer on its way (a stalled server costs this much
-// real time a frame, no more).
+// real time in each of a request's first frames, no more).
 constexpr std::chrono::milliseconds kHeadlessAnswerWait{20};
 
 std::atomic<bool> quitRequested{false};
@@ -84,12 +87,20 @@ bool readScript(const std::string& path, std::string& out, std::string& why)
     return false;
 }
 
-// A second request to stop ends the process at once: the first one only asks the frame loop,
-// which cannot answer while a frame never ends.
+// How long the frame loop has to end after a stop signal before the process ends without it.
+// Settings are written atomically, so cutting a write short loses nothing that was saved.
+constexpr unsigned kQuitGraceSeconds = 3;
+
+// The first request to stop asks the frame loop, which cannot answer while a frame never ends:
+// it also arms the watchdog below. A second request ends the process at once.
 void onSignal(int signal)
 {
     if (quitRequested.exchange(true)) _exit(128 + signal);
+    alarm(kQuitGraceSeconds);
 }
+
+// The frame loop did not end in time after a stop signal; end as if the signal had ended it.
+void onQuitOverdue(int) { _exit(128 + SIGTERM); }
 
 int currentSceneValue() { return TeskScreenManager::getInstance()->getCurrentScene(); }
 
@@ -100,6 +111,12 @@ void DesktopApp::requestQuit() { quitRequested = true; }
 int DesktopApp::run(int argc, char** argv)
 {
     quitRequested = false; // an embedding process may run the game more than once
+#ifdef __GLIBC__
+    // Pictures, captures and frames are megabytes each. Past a fixed size each gets a mapping of
+    // its own, given back to the system when freed; by default the threshold rises past the first
+    // large block freed, and later ones stay in the heap for good once freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     program_ = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "glimmerparlour";
     CommandLineResult parsed =
         CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
@@ -119,6 +136,10 @@ int DesktopApp::run(int argc, char** argv)
     if (embedding_.catchSignals) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
+        std::signal(SIGALRM, onQuitOverdue);
+        // A log pipe closed by its reader (`... 2>&1 | head -1`) fails the write, which is dropped,
+        // instead of ending the game.
+        std::signal(SIGPIPE, SIG_IGN);
     }
 
     configureServices();
@@ -135,6 +156,7 @@ int DesktopApp::run(int argc, char** argv)
     }
     int status = exitStatus();
     shutDown();
+    if (embedding_.catchSignals) alarm(0); // the run ended: nothing left for the watchdog
     return status;
 }
 
