@@ -86,18 +86,12 @@ TEST(Glossary, TheScanCountsOnlyNamespaceScopeDeclarations)
         const char* name; // "" for a line that declares nothing
     };
     const Case cases[] = {
-        {"class TeskData {", "TeskData"},
-        {"class MaskToolView : public ToolView {", "MaskToolView"},
-        {"struct APP_TYPE {", "APP_TYPE"},
-        {"enum CURRENTSCENE : int32_t {", "CURRENTSCENE"},
-        {"enum class ScriptOp {", "ScriptOp"},
-        {"template <class T> class Slot {", "Slot"},
-        {"struct TakenIn {};", "TakenIn"},
-        {"class TeskDrawManager;", ""},
-        {"struct HttpResponse;", ""},
-        {"    struct ListKind;", ""},
-        {"    struct IconTries {", ""},
-        {"// class Commented {", ""},
+        {"class TeskData {", "TeskData"},      {"class MaskToolView : public ToolView {", "MaskToolView"},
+        {"struct APP_TYPE {", "APP_TYPE"},     {"enum CURRENTSCENE : int32_t {", "CURRENTSCENE"},
+        {"enum class ScriptOp {", "ScriptOp"}, {"template <class T> class Slot {", "Slot"},
+        {"struct TakenIn {};", "TakenIn"},     {"class TeskDrawManager;", ""},
+        {"struct HttpResponse;", ""},          {"    struct ListKind;", ""},
+        {"    struct IconTries {", ""},        {"// class Commented {", ""},
     };
     for (const Case& c : cases) {
         std::optional<Declared> d = declaredOn(c.line);
@@ -108,7 +102,8 @@ TEST(Glossary, TheScanCountsOnlyNamespaceScopeDeclarations)
 TEST(Glossary, EveryGameTypeHasARowWithItsFolder)
 {
     const std::vector<Declared> types = declaredTypes(fs::path(GP_SOURCE_DIR) / "src");
-    const std::map<std::string, std::string> rows = glossaryRows(fs::path(GP_SOURCE_DIR) / "docs" / "glossary.md");
+    const std::map<std::string, std::string> rows =
+        glossaryRows(fs::path(GP_SOURCE_DIR) / "docs" / "glossary.md");
     ASSERT_GT(types.size(), 50u) << "the source tree was not found";
     ASSERT_GT(rows.size(), 50u) << "docs/glossary.md or its \"Classes and types\" section was not found";
     for (const Declared& d : types) {
@@ -127,7 +122,8 @@ TEST(Glossary, EveryGameTypeHasARowWithItsFolder)
 TEST(Glossary, EveryRowNamesATypeThatExists)
 {
     const std::vector<Declared> types = declaredTypes(fs::path(GP_SOURCE_DIR) / "src");
-    const std::map<std::string, std::string> rows = glossaryRows(fs::path(GP_SOURCE_DIR) / "docs" / "glossary.md");
+    const std::map<std::string, std::string> rows =
+        glossaryRows(fs::path(GP_SOURCE_DIR) / "docs" / "glossary.md");
     ASSERT_GT(types.size(), 50u) << "the source tree was not found";
     for (const auto& [name, folder] : rows) {
         bool declared = false;
