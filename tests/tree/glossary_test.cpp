@@ -86,12 +86,18 @@ TEST(Glossary, TheScanCountsOnlyNamespaceScopeDeclarations)
         const char* name; // "" for a line that declares nothing
     };
     const Case cases[] = {
-        {"class TeskData {", "TeskData"},      {"class MaskToolView : public ToolView {", "MaskToolView"},
-        {"struct APP_TYPE {", "APP_TYPE"},     {"enum CURRENTSCENE : int32_t {", "CURRENTSCENE"},
-        {"enum class ScriptOp {", "ScriptOp"}, {"template <class T> class Slot {", "Slot"},
-        {"struct TakenIn {};", "TakenIn"},     {"class TeskDrawManager;", ""},
-        {"struct HttpResponse;", ""},          {"    struct ListKind;", ""},
-        {"    struct IconTries {", ""},        {"// class Commented {", ""},
+        {"class TeskData {", "TeskData"},                           // a class
+        {"class MaskToolView : public ToolView {", "MaskToolView"}, // with a base
+        {"struct APP_TYPE {", "APP_TYPE"},                          // a struct
+        {"enum CURRENTSCENE : int32_t {", "CURRENTSCENE"},          // an enum with a type
+        {"enum class ScriptOp {", "ScriptOp"},                      // a scoped enum
+        {"template <class T> class Slot {", "Slot"},                // a template
+        {"struct TakenIn {};", "TakenIn"},                          // on one line
+        {"class TeskDrawManager;", ""},                             // a forward declaration
+        {"struct HttpResponse;", ""},                               // another
+        {"    struct ListKind;", ""},                               // nested, declared
+        {"    struct IconTries {", ""},                             // nested, defined
+        {"// class Commented {", ""},                               // a comment
     };
     for (const Case& c : cases) {
         std::optional<Declared> d = declaredOn(c.line);
