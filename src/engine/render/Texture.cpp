@@ -59,7 +59,7 @@ bool Texture::upload(Renderer& renderer)
     SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_UpdateTexture(sdl_, nullptr, image_->data(), width_ * 4);
     // A new texture may reuse a freed one's address: make sure a still-frame check sees a change.
-    Renderer::noteContentChanged();
+    Renderer::noteContentChanged(sdl_);
     return true;
 }
 
@@ -73,7 +73,7 @@ bool Texture::update(Image* image)
     if (Renderer* owner = sdl_ ? Renderer::withId(rendererId_) : nullptr) {
         owner->flush(); // quads already gathered must still show the old pixels
         SDL_UpdateTexture(sdl_, nullptr, image_->data(), width_ * 4);
-        Renderer::noteContentChanged();
+        Renderer::noteContentChanged(sdl_);
     }
     return true;
 }

@@ -77,8 +77,13 @@ bool Window::init(const Options& options)
     SDL_RenderSetLogicalSize(sdlRenderer_, static_cast<int>(gameSize_.width),
                              static_cast<int>(gameSize_.height));
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
-    drawEveryFrame_ = !headless_ || options.drawEveryFrame;
+    drawEveryFrame_ = !headless_ || options.drawEveryFrame || options.checkRedrawEvery > 0;
     skipStill_ = !headless_;
+    // The software renderer has its own blending quirks: it draws whole frames, as it always did.
+    const bool keep = (!headless_ && options.redrawChanges) || options.checkRedrawEvery > 0;
+    if (keep && !renderer_->isSoftware()) kept_ = std::make_unique<KeptFrame>(*renderer_);
+    if (kept_ && options.checkRedrawEvery > 0)
+        check_ = std::make_unique<RedrawCheck>(*renderer_, options.checkRedrawEvery);
     liveWindows.push_back(this);
     install();
     return true;
@@ -102,6 +107,8 @@ Window::~Window()
         Director::get().setDrawer(nullptr);
         RenderTarget::failPendingSaves();
     }
+    check_.reset();
+    kept_.reset();
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -130,6 +137,10 @@ void Window::resize(int width, int height)
 
 void Window::drawFrame(Scene& scene)
 {
+    if (kept_) {
+        drawChanges(scene);
+        return;
+    }
     if (skipStill_) {
         renderer_->beginSignature();
         scene.visit(*renderer_, Affine::identity());
@@ -147,6 +158,34 @@ void Window::drawFrame(Scene& scene)
     renderer_->flush();
     RenderTarget::writePendingSaves(*renderer_);
     SDL_RenderPresent(sdlRenderer_);
+}
+
+void Window::drawChanges(Scene& scene)
+{
+    const bool changed = kept_->update(scene, clear_);
+    if (check_) check_->compare(scene, *kept_, clear_, Director::get().frame());
+    if (!changed && !mustPresent_) {
+        RenderTarget::writePendingSaves(*renderer_); // they read their own targets, not the frame
+        return;
+    }
+    mustPresent_ = false;
+    ++presented_;
+    presentKeptFrame();
+    RenderTarget::writePendingSaves(*renderer_);
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+void Window::presentKeptFrame()
+{
+    SDL_Texture* frame = kept_->texture();
+    renderer_->beginFrame(clear_);
+    if (!frame) return;
+    // Shown pixel for pixel at the game's size; scaled smoothly in a resized window.
+    const Size out = outputSize();
+    const bool exact = out.width == gameSize_.width && out.height == gameSize_.height;
+    SDL_SetTextureScaleMode(frame, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(sdlRenderer_, frame, nullptr, nullptr);
 }
 
 bool Window::screenshot(const std::string& path)
