@@ -67,11 +67,42 @@ std::vector<SDL_Rect> DamageGrid::rects() const
         }
         std::swap(above, here);
     }
+    mergeNeighbours(out);
     for (SDL_Rect& r : out) {
         r.w = std::min(r.w, width_ - r.x);
         r.h = std::min(r.h, height_ - r.y);
     }
     return out;
+}
+
+namespace {
+int64_t area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b)
+{
+    SDL_Rect u{};
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+} // namespace
+
+// Every rectangle costs a pass over the scene's quads: two are drawn as one when their common box
+// adds little, and never more than kMostRects are left (the pair that adds least goes first).
+void DamageGrid::mergeNeighbours(std::vector<SDL_Rect>& rects)
+{
+    for (;;) {
+        size_t bestA = 0, bestB = 0;
+        int64_t bestWaste = INT64_MAX;
+        for (size_t a = 0; a < rects.size(); ++a) {
+            for (size_t b = a + 1; b < rects.size(); ++b) {
+                const int64_t waste = area(unite(rects[a], rects[b])) - area(rects[a]) - area(rects[b]);
+                if (waste < bestWaste) bestWaste = waste, bestA = a, bestB = b;
+            }
+        }
+        const bool cheap = bestWaste <= kMergeWaste;
+        if (rects.size() < 2 || (!cheap && rects.size() <= kMostRects)) return;
+        rects[bestA] = unite(rects[bestA], rects[bestB]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestB));
+    }
 }
 
 } // namespace engine

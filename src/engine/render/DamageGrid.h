@@ -13,6 +13,9 @@ namespace engine {
 class DamageGrid {
 public:
     static constexpr int kTile = 16;
+    static constexpr size_t kMostRects = 64;
+    // Pixels a merge of two rectangles may add and still count as cheap (a pass costs about that).
+    static constexpr int64_t kMergeWaste = 2048;
 
     // An unmarked grid over a width x height picture.
     void reset(int width, int height);
@@ -25,6 +28,8 @@ public:
     std::vector<SDL_Rect> rects() const;
 
 private:
+    static void mergeNeighbours(std::vector<SDL_Rect>& rects);
+
     int width_ = 0, height_ = 0;
     int columns_ = 0, rows_ = 0;
     int marked_ = 0;

@@ -248,7 +248,16 @@ Ref<Image> Image::decodeChecked(const uint8_t* data, size_t size, const std::str
     }
     SDL_Surface* surface = header->format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
-    return fromSurface(surface, what);
+    Ref<Image> image = fromSurface(surface, what);
+    if (image) {
+        const uint8_t* p = image->data();
+        const size_t n = image->byteLength();
+        size_t i = 3;
+        while (i < n && p[i] == 255)
+            i += 4;
+        image->opaque_ = i >= n;
+    }
+    return image;
 }
 
 bool Image::save(const std::string& path) const

@@ -20,6 +20,7 @@ bool Texture::init(Image* image)
         return false;
     }
     image_ = image;
+    opaque_ = image->isOpaque();
     width_ = image->width();
     height_ = image->height();
     if (Renderer* r = Renderer::current()) {
@@ -70,6 +71,7 @@ bool Texture::update(Image* image)
         return false;
     }
     image_ = image;
+    opaque_ = image->isOpaque();
     if (Renderer* owner = sdl_ ? Renderer::withId(rendererId_) : nullptr) {
         owner->flush(); // quads already gathered must still show the old pixels
         SDL_UpdateTexture(sdl_, nullptr, image_->data(), width_ * 4);

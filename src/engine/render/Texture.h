@@ -23,6 +23,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Image* image() const { return image_.get(); }
+    // The picture has no pixel that is not fully opaque (Image::isOpaque when made or updated).
+    bool isOpaque() const { return opaque_; }
 
     // The SDL texture for this renderer, uploading first when needed; null when the upload fails.
     SDL_Texture* handle(Renderer& renderer);
@@ -44,6 +46,7 @@ private:
     SDL_Texture* sdl_ = nullptr;
     uint64_t rendererId_ = 0;
     bool failed_ = false;
+    bool opaque_ = false;
 };
 
 } // namespace engine

@@ -178,11 +178,12 @@ void Window::drawChanges(Scene& scene)
 void Window::presentKeptFrame()
 {
     SDL_Texture* frame = kept_->texture();
-    renderer_->beginFrame(clear_);
-    if (!frame) return;
-    // Shown pixel for pixel at the game's size; scaled smoothly in a resized window.
     const Size out = outputSize();
     const bool exact = out.width == gameSize_.width && out.height == gameSize_.height;
+    // At the game's size the copy covers every pixel; a resized window has bars to clear.
+    if (!exact || !frame) renderer_->beginFrame(clear_);
+    if (!frame) return;
+    // Shown pixel for pixel at the game's size; scaled smoothly in a resized window.
     SDL_SetTextureScaleMode(frame, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(sdlRenderer_, frame, nullptr, nullptr);
