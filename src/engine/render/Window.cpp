@@ -81,7 +81,10 @@ bool Window::init(const Options& options)
     skipStill_ = !headless_;
     // The software renderer has its own blending quirks: it draws whole frames, as it always did.
     const bool keep = (!headless_ && options.redrawChanges) || options.checkRedrawEvery > 0;
-    if (keep && !renderer_->isSoftware()) kept_ = std::make_unique<KeptFrame>(*renderer_);
+    if (keep && !renderer_->isSoftware()) {
+        kept_ = std::make_unique<KeptFrame>(*renderer_);
+        presenter_ = std::make_unique<FramePresenter>(*renderer_);
+    }
     if (kept_ && options.checkRedrawEvery > 0)
         check_ = std::make_unique<RedrawCheck>(*renderer_, options.checkRedrawEvery);
     liveWindows.push_back(this);
@@ -108,6 +111,7 @@ Window::~Window()
         RenderTarget::failPendingSaves();
     }
     check_.reset();
+    presenter_.reset();
     kept_.reset();
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -168,25 +172,12 @@ void Window::drawChanges(Scene& scene)
         RenderTarget::writePendingSaves(*renderer_); // they read their own targets, not the frame
         return;
     }
+    presenter_->copy(*kept_, clear_, mustPresent_, gameSize_, outputSize());
     mustPresent_ = false;
     ++presented_;
-    presentKeptFrame();
     RenderTarget::writePendingSaves(*renderer_);
     SDL_RenderPresent(sdlRenderer_);
-}
-
-void Window::presentKeptFrame()
-{
-    SDL_Texture* frame = kept_->texture();
-    const Size out = outputSize();
-    const bool exact = out.width == gameSize_.width && out.height == gameSize_.height;
-    // At the game's size the copy covers every pixel; a resized window has bars to clear.
-    if (!exact || !frame) renderer_->beginFrame(clear_);
-    if (!frame) return;
-    // Shown pixel for pixel at the game's size; scaled smoothly in a resized window.
-    SDL_SetTextureScaleMode(frame, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(sdlRenderer_, frame, nullptr, nullptr);
+    presenter_->presented(*kept_);
 }
 
 bool Window::screenshot(const std::string& path)

@@ -2,6 +2,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
+#include "engine/render/FramePresenter.h"
 #include "engine/render/KeptFrame.h"
 #include "engine/render/RedrawCheck.h"
 #include "engine/render/Renderer.h"
@@ -88,12 +89,12 @@ public:
 private:
     void install();
     void drawChanges(Scene& scene);
-    void presentKeptFrame();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<KeptFrame> kept_;
+    std::unique_ptr<FramePresenter> presenter_;
     std::unique_ptr<RedrawCheck> check_;
     bool headless_ = false;
     bool statsShown_ = false;
