@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -118,13 +119,46 @@ void KeptFrame::redraw(Color4 clear)
     renderer_.pushTarget(texture_, width_, height_);
     SDL_Renderer* sdl = renderer_.sdl();
     for (const SDL_Rect& area : damage_) {
-        SDL_RenderSetClipRect(sdl, nullptr);
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderFillRect(sdl, &area);
+        if (!coveredFirst(area)) {
+            SDL_RenderSetClipRect(sdl, nullptr);
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, clear.a);
+            SDL_RenderFillRect(sdl, &area);
+        }
         renderer_.replay(current_, area);
     }
     renderer_.popTarget();
+}
+
+// The first quad drawn over the area replaces every pixel of it (an opaque backdrop): clearing
+// the area first would be overwritten unseen.
+bool KeptFrame::coveredFirst(const SDL_Rect& area) const
+{
+    for (const DrawCommand& cmd : current_) {
+        SDL_Rect touched{};
+        if (!cmd.unbounded && !SDL_IntersectRect(&cmd.bounds, &area, &touched)) continue;
+        if (cmd.blend != Blend::Opaque || cmd.unbounded) return false;
+        if (cmd.clipped && !SDL_HasIntersection(&cmd.clip, &area)) continue;
+        if (cmd.clipped) {
+            SDL_Rect inside{};
+            if (!SDL_IntersectRect(&cmd.clip, &area, &inside) || !SDL_RectEquals(&inside, &area))
+                return false;
+        }
+        const SDL_Vertex* v = cmd.vertices;
+        const float x0 = std::min({v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x});
+        const float x1 = std::max({v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x});
+        const float y0 = std::min({v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y});
+        const float y1 = std::max({v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y});
+        for (int i = 0; i < 4; ++i) {
+            // Only an upright rectangle: its corners are the box's.
+            if ((v[i].position.x != x0 && v[i].position.x != x1) ||
+                (v[i].position.y != y0 && v[i].position.y != y1))
+                return false;
+        }
+        return x0 <= static_cast<float>(area.x) && x1 >= static_cast<float>(area.x + area.w) &&
+               y0 <= static_cast<float>(area.y) && y1 >= static_cast<float>(area.y + area.h);
+    }
+    return false;
 }
 
 int64_t KeptFrame::redrawnPixels() const

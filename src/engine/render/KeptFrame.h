@@ -54,6 +54,7 @@ private:
     bool ensureTexture(int width, int height);
     void findDamage();
     void redraw(Color4 clear);
+    bool coveredFirst(const SDL_Rect& area) const;
 
     Renderer& renderer_;
     SDL_Texture* texture_ = nullptr;
