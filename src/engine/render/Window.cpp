@@ -215,6 +215,7 @@ bool Window::screenshot(const std::string& path)
         image->data()[i] = 255;
     RenderTarget::writePendingSaves(*renderer_);
     SDL_RenderPresent(sdlRenderer_);
+    mustPresent_ = true; // the back buffer no longer holds the kept frame
     return image->save(path);
 }
 
