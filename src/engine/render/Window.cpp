@@ -167,6 +167,15 @@ void Window::drawFrame(Scene& scene)
 void Window::drawChanges(Scene& scene)
 {
     const bool changed = kept_->update(scene, clear_);
+    if (!kept_->texture()) {
+        // No picture to keep the frame in (logged): draw whole frames as before.
+        check_.reset();
+        presenter_.reset();
+        kept_.reset();
+        mustPresent_ = true;
+        drawFrame(scene);
+        return;
+    }
     if (check_) check_->compare(scene, *kept_, clear_, Director::get().frame());
     if (!changed && !mustPresent_) {
         RenderTarget::writePendingSaves(*renderer_); // they read their own targets, not the frame
