@@ -76,6 +76,20 @@ void StepNodesWithActions(benchmark::State& state)
     timeFrames(state);
 }
 
+// Running 10,000 long delays on one node (the root scene collects such timers): each run must
+// cost the same however many the node already has.
+void RunActionsOnOneNode(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto scene = freshScene();
+        for (int i = 0; i < count; ++i)
+            scene->runAction(Delay::create(60));
+        benchmark::DoNotOptimize(scene.get());
+        Director::get().reset();
+    }
+}
+
 // One frame over 10,000 nodes, each with a timer every 0.05 s and one every frame.
 void StepNodesWithTimers(benchmark::State& state)
 {
@@ -146,6 +160,7 @@ void RemoveAllChildren(benchmark::State& state)
 } // namespace
 
 BENCHMARK(StepNodesWithActions)->Name("step/10000_nodes_actions")->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunActionsOnOneNode)->Name("run/10000_actions_one_node")->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepNodesWithTimers)->Name("step/10000_nodes_timers")->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TouchThroughListeners)->Name("touch/1000_listeners")->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -65,6 +65,18 @@ foreach(suite HostCallsSuite GameRunSuite)
   set_tests_properties(java_${suite} PROPERTIES FAIL_REGULAR_EXPRESSION "WARNING|Warning:" TIMEOUT 180)
 endforeach()
 
+# The full road through the JVM as `./run.sh --java` plays it headless, five runs in a row, each
+# photo the native run's byte for byte (tests/jni/fullroad_java.sh). The native road under the
+# sanitizers keeps the GL driver's exit-time allocations, like the suites that open a window.
+set(_gp_road_env)
+if(GP_SANITIZE)
+  set(_gp_road_env env ASAN_OPTIONS=detect_leaks=0)
+endif()
+add_test(NAME java_FullRoadMatchesTheNativePhoto
+  COMMAND ${_gp_road_env} bash ${CMAKE_SOURCE_DIR}/tests/jni/fullroad_java.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+    ${Java_JAVA_EXECUTABLE} 5 ${GP_JAVA_ENV})
+set_tests_properties(java_FullRoadMatchesTheNativePhoto PROPERTIES TIMEOUT 600)
+
 # The C++ side on an embedded VM: tests/jni/*_test.cpp (made into jni_tests by Tests.cmake).
 if(TARGET jni_tests)
   target_sources(jni_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/jni/JvmSupport.cpp)

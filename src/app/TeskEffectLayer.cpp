@@ -18,6 +18,9 @@ using namespace engine;
 namespace {
 
 constexpr const char* kStarTimer = "screen_star";
+// The photo view is modal and holds the buttons the player needs: sparkles, stars and particles
+// that come after it must still draw below it.
+constexpr int32_t kPrintScreenZ = 100;
 
 float smallScale() { return TeskScreenManager::getScreenSmallScale(768, 1024); }
 
@@ -130,7 +133,7 @@ void TeskEffectLayer::addParticle(const std::string& file, Node* node, bool soun
 void TeskEffectLayer::addPrintScreen()
 {
     Ref<Node> view = ShellPlugins::make(ShellPlugins::get().makePrintScreen, "the screenshot view");
-    if (view) addChild(view);
+    if (view) addChild(view, kPrintScreenZ);
 }
 
 void TeskEffectLayer::addInstructHead(Node* node, int32_t position, int32_t move, bool outside)

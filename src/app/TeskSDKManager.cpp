@@ -26,6 +26,9 @@ constexpr const char* kVoid = "()V";
 constexpr const char* kString = "()Ljava/lang/String;";
 constexpr const char* kStringArg = "(Ljava/lang/String;)V";
 constexpr int kBannerPad = 15;
+// The one timer that lets a closed banner back: a later close restarts it instead of adding one.
+constexpr int32_t kBannerTimerTag = 0x7B4E;
+constexpr float kBannerAwaySeconds = 60.0f;
 
 void callHost(const char* method) { HostBridge::get().callVoid(method, kVoid); }
 
@@ -114,8 +117,12 @@ void TeskSDKManager::onBannerClose()
     data->setBannerClose(true);
     data->setBannerCloseTime(false);
     setScreenLift(0);
-    scene->runAction(Sequence::create(
-        {Delay::create(60.0f), Call::create([] { TeskData::getInstance()->setBannerCloseTime(true); })}));
+    scene->stopActionByTag(kBannerTimerTag);
+    Ref<Action> timer =
+        Sequence::create({Delay::create(kBannerAwaySeconds),
+                          Call::create([] { TeskData::getInstance()->setBannerCloseTime(true); })});
+    timer->setTag(kBannerTimerTag);
+    scene->runAction(timer);
 }
 
 void TeskSDKManager::showInterstitial()

@@ -30,6 +30,13 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace engine;
 
 namespace {
@@ -39,13 +46,16 @@ constexpr const char* kTag = "Desktop";
 // sequences do not jump ahead.
 constexpr float kLongestStep = 0.1f;
 // The longest a headless frame waits for an answer on its way (a stalled server costs this much
-// real time a frame, no more).
+// real time in each of a request's first frames, no more).
 constexpr std::chrono::milliseconds kHeadlessAnswerWait{20};
 
 std::atomic<bool> quitRequested{false};
 
 bool hasDisplay()
 {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
@@ -77,12 +87,20 @@ bool readScript(const std::string& path, std::string& out, std::string& why)
     return false;
 }
 
-// A second request to stop ends the process at once: the first one only asks the frame loop,
-// which cannot answer while a frame never ends.
+// How long the frame loop has to end after a stop signal before the process ends without it.
+// Settings are written atomically, so cutting a write short loses nothing that was saved.
+constexpr unsigned kQuitGraceSeconds = 3;
+
+// The first request to stop asks the frame loop, which cannot answer while a frame never ends:
+// it also arms the watchdog below. A second request ends the process at once.
 void onSignal(int signal)
 {
     if (quitRequested.exchange(true)) _exit(128 + signal);
+    alarm(kQuitGraceSeconds);
 }
+
+// The frame loop did not end in time after a stop signal; end as if the signal had ended it.
+void onQuitOverdue(int) { _exit(128 + SIGTERM); }
 
 int currentSceneValue() { return TeskScreenManager::getInstance()->getCurrentScene(); }
 
@@ -93,6 +111,12 @@ void DesktopApp::requestQuit() { quitRequested = true; }
 int DesktopApp::run(int argc, char** argv)
 {
     quitRequested = false; // an embedding process may run the game more than once
+#ifdef __GLIBC__
+    // Pictures, captures and frames are megabytes each. Past a fixed size each gets a mapping of
+    // its own, given back to the system when freed; by default the threshold rises past the first
+    // large block freed, and later ones stay in the heap for good once freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     program_ = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "glimmerparlour";
     CommandLineResult parsed =
         CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
@@ -112,6 +136,10 @@ int DesktopApp::run(int argc, char** argv)
     if (embedding_.catchSignals) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
+        std::signal(SIGALRM, onQuitOverdue);
+        // A log pipe closed by its reader (`... 2>&1 | head -1`) fails the write, which is dropped,
+        // instead of ending the game.
+        std::signal(SIGPIPE, SIG_IGN);
     }
 
     configureServices();
@@ -129,6 +157,7 @@ int DesktopApp::run(int argc, char** argv)
     reportRedrawCheck();
     int status = exitStatus();
     shutDown();
+    if (embedding_.catchSignals) alarm(0); // the run ended: nothing left for the watchdog
     return status;
 }
 
@@ -175,7 +204,8 @@ void DesktopApp::configureServices()
         HostBridge::set(embedding_.makeHost(options_));
         return;
     }
-    auto host = std::make_unique<DesktopHost>();
+    std::unique_ptr<DesktopHost> host =
+        embedding_.makeDesktopHost ? embedding_.makeDesktopHost() : std::make_unique<DesktopHost>();
     host_ = host.get();
     if (!options_.picturesDir.empty()) host_->setPicturesDir(options_.picturesDir);
     host_->setInstalledPackages(options_.installed);
@@ -311,43 +341,86 @@ bool DesktopApp::playerDone()
 
 void DesktopApp::runWindowed()
 {
-    Director& director = Director::get();
+    lastFrame_ = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame from its animation frame, paced by the display.
+    emscripten_set_main_loop_arg(
+        [](void* arg) {
+            auto* app = static_cast<DesktopApp*>(arg);
+            if (!app->windowedFrame()) {
+                emscripten_cancel_main_loop();
+                app->finishInBrowser();
+            }
+        },
+        this, 0, 1);
+#else
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (!quitRequested) {
-        Uint64 frameStart = SDL_GetPerformanceCounter();
-        if (!pumpEvents()) break;
-        if (embedding_.beforeFrame) embedding_.beforeFrame();
-        float dt = static_cast<float>(static_cast<double>(frameStart - last) / freq);
-        last = frameStart;
-        if (playerDone()) break;
-        director.step(std::min(dt, kLongestStep));
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
-        double wait = director.frameInterval() - spent;
+    while (windowedFrame()) {
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastFrame_) / freq;
+        double wait = Director::get().frameInterval() - spent;
         if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
+#endif
+}
+
+bool DesktopApp::windowedFrame()
+{
+    if (quitRequested) return false;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    if (!pumpEvents()) return false;
+    if (embedding_.beforeFrame) embedding_.beforeFrame();
+    float dt = static_cast<float>(static_cast<double>(frameStart - lastFrame_) / freq);
+    lastFrame_ = frameStart;
+    if (playerDone()) return false;
+    Director::get().step(std::min(dt, kLongestStep));
+    return true;
 }
 
 void DesktopApp::runHeadless()
 {
-    Director& director = Director::get();
-    while (!quitRequested) {
-        if (embedding_.beforeFrame) embedding_.beforeFrame();
-        if (!director.isLoopRunning() && embedding_.waitWhileStopped) {
-            SDL_Delay(10);
-            continue;
-        }
-        if (playerDone()) break;
-        if (!director.isLoopRunning()) {
-            log::error(kTag, "the frame loop was stopped and nothing can restart it headless; ending");
-            stalled_ = true;
-            break;
-        }
-        // Headless time runs far ahead of the network: a frame waits a moment for an answer on
-        // its way, so what a script sees does not depend on how busy the machine is.
-        HttpClient::get().waitForAnswer(kHeadlessAnswerWait);
-        director.step(director.frameInterval());
+#ifdef __EMSCRIPTEN__
+    // A page must hand control back to the browser between its animation frames: each one plays
+    // as many virtual frames as fit in most of a display frame.
+    emscripten_set_main_loop_arg(
+        [](void* arg) {
+            auto* app = static_cast<DesktopApp*>(arg);
+            const double until = emscripten_get_now() + 12.0;
+            while (emscripten_get_now() < until) {
+                if (!app->headlessFrame()) {
+                    emscripten_cancel_main_loop();
+                    app->finishInBrowser();
+                    return;
+                }
+            }
+        },
+        this, 0, 1);
+#else
+    while (headlessFrame()) {
     }
+#endif
+}
+
+bool DesktopApp::headlessFrame()
+{
+    Director& director = Director::get();
+    if (quitRequested) return false;
+    if (embedding_.beforeFrame) embedding_.beforeFrame();
+    if (!director.isLoopRunning() && embedding_.waitWhileStopped) {
+        SDL_Delay(10);
+        return true;
+    }
+    if (playerDone()) return false;
+    if (!director.isLoopRunning()) {
+        log::error(kTag, "the frame loop was stopped and nothing can restart it headless; ending");
+        stalled_ = true;
+        return false;
+    }
+    // Headless time runs far ahead of the network: a frame waits a moment for an answer on
+    // its way, so what a script sees does not depend on how busy the machine is.
+    HttpClient::get().waitForAnswer(kHeadlessAnswerWait);
+    director.step(director.frameInterval());
+    return true;
 }
 
 bool DesktopApp::pumpEvents()
@@ -413,6 +486,20 @@ void DesktopApp::onKey(const SDL_KeyboardEvent& key)
         }
     }
 }
+
+#ifdef __EMSCRIPTEN__
+// The page learns how the run ended (a test reads it); the page itself stays.
+EM_JS(void, gp_run_finished, (int status), {
+    if (Module.gpFinished) Module.gpFinished(status);
+});
+
+void DesktopApp::finishInBrowser()
+{
+    int status = exitStatus();
+    log::info(kTag, "run finished with status %d", status);
+    gp_run_finished(status);
+}
+#endif
 
 int DesktopApp::exitStatus() const
 {

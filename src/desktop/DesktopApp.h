@@ -6,6 +6,7 @@
 
 #include "engine/render/Window.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ class HostBridge;
 struct DesktopEmbedding {
     // Makes the host instead of the desktop host.
     std::function<std::unique_ptr<HostBridge>(const DesktopOptions&)> makeHost;
+    // Makes a desktop host of another kind (the browser's), set up like the desktop's own.
+    std::function<std::unique_ptr<DesktopHost>()> makeDesktopHost;
     // The banner close key ('b') when the host is not the desktop host.
     std::function<void()> closeBanner;
     // Runs on the game's thread before every turn of the loop, also while the frame loop is stopped.
@@ -55,6 +58,12 @@ private:
     bool playerDone();
     void runWindowed();
     void runHeadless();
+    // One frame of each kind of run: events in, one step, drawing; false when the run is over.
+    bool windowedFrame();
+    bool headlessFrame();
+#ifdef __EMSCRIPTEN__
+    void finishInBrowser();
+#endif
     // Feeds SDL's events to the game; false when the window was closed.
     bool pumpEvents();
     void onKey(const SDL_KeyboardEvent& key);
@@ -71,6 +80,7 @@ private:
     DesktopHost* host_ = nullptr; // owned by the host bridge
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<Monkey> monkey_;
+    uint64_t lastFrame_ = 0; // the performance counter at the last windowed frame
     bool mouseDown_ = false;
     bool inBackground_ = false;
     bool stalled_ = false;  // a headless run whose frame loop stopped for good

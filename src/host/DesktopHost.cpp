@@ -226,8 +226,9 @@ void DesktopHost::openLink(const std::string& method, const std::string& link)
 
 void DesktopHost::showBanner()
 {
+    // A state is said once: the game asks again at every scene change.
+    if (!bannerShowing_) engine::log::info(kTag, "banner requested");
     bannerShowing_ = true;
-    engine::log::info(kTag, "banner requested");
     afterGameTime(kBannerLoadSeconds, alive_, [] { ADBannerManager::onBannerSuccess(); });
 }
 
@@ -257,8 +258,8 @@ void DesktopHost::invokeVoid(const std::string& name, const std::string& signatu
     if (name == "showBanner") {
         showBanner();
     } else if (name == "hideBanner") {
+        if (bannerShowing_) engine::log::info(kTag, "banner hidden");
         bannerShowing_ = false;
-        engine::log::info(kTag, "banner hidden");
     } else if (name == "showSplash") {
         ++splashes_;
         engine::log::info(kTag, "splash advert %d", splashes_);
@@ -287,7 +288,8 @@ std::optional<std::string> DesktopHost::invokeString(const std::string& name, co
 
 void DesktopHost::reportInstalledPackages()
 {
-    if (installed_.empty()) return;
-    engine::log::info(kTag, "installed packages: %s", installed_.c_str());
-    APPListManager::setAppList(installed_);
+    std::string packages = kOwnPackage;
+    if (!installed_.empty()) packages += "," + installed_;
+    engine::log::info(kTag, "installed packages: %s", packages.c_str());
+    APPListManager::setAppList(packages);
 }

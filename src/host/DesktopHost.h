@@ -34,7 +34,8 @@ public:
 
     // Asked by "onExit" to end the game cleanly. Without one the request is only logged.
     void setExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }
-    // The installed packages ("a,b") the host reports to the game once it has launched.
+    // The installed packages ("a,b") the host reports to the game once it has launched, after the
+    // game's own package: it is running, so it is installed, as a phone's list would say.
     void setInstalledPackages(std::string packages) { installed_ = std::move(packages); }
     void reportInstalledPackages();
 
@@ -54,6 +55,8 @@ public:
 
     static constexpr float kBannerLoadSeconds = 0.5f;
     static constexpr const char* kBannerHeight = "50";
+    // The package the game is installed as.
+    static constexpr const char* kOwnPackage = "com.oxbirch.glimmerparlour.tavrin";
 
 protected:
     void invokeVoid(const std::string& name, const std::string& signature, const std::string* arg) override;

@@ -4,7 +4,9 @@
 #include <string>
 
 // The host's native callbacks. The host may call these from any thread; each hands its work to
-// the main thread, where the matching handler runs inside the next frame step.
+// the main thread, where the matching handler runs inside the next frame step. What waits there is
+// bounded (HostCallbackQueue): a repeated banner report or app list replaces the one waiting, and
+// a flood of the others is cut with a log line.
 class ADBannerManager {
 public:
     static void onBannerSuccess();

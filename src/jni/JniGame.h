@@ -12,11 +12,19 @@ namespace jnigame {
 // and answers its exit status. A second start while one runs answers the usage status at once.
 int start(const std::vector<std::string>& args);
 
+// Runs the Java Runnable `task` on the game's thread once `seconds` of the game's time have
+// passed: the clock a headless run steps ahead of real time, so a host's delays land on the same
+// frame in every run. Asked on the game's thread the time counts from now, from any other thread
+// from the game's next frame. Nothing runs without a running game, or if the run ends first.
+void afterGameTime(JNIEnv* env, float seconds, jobject task);
+
 // Background and foreground, from any thread: applied on the game's thread before its next frame.
 // The latest request wins.
 void pause();
 void resume();
-// Ends the running game after its current frame. Any thread.
+// Ends the running game after its current frame. Any thread. A quit counts for the run whose
+// start has begun, however early it comes (even before the game's first frame); with no start
+// begun there is nothing to end, and it is only logged.
 void quit();
 
 // Binds every native method of the Java classes to this library's functions, for a program that

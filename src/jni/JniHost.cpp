@@ -4,6 +4,7 @@
 #include "jni/ModifiedUtf8.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8Text.h"
 
 using jvm::LocalRef;
 
@@ -57,7 +58,8 @@ void JniHost::invokeVoid(const std::string& name, const std::string& signature, 
     if (!m.owner) return;
     LocalRef<jclass> owner(env, m.owner);
     if (arg) {
-        LocalRef<jstring> text(env, env->NewStringUTF(mutf8::fromUtf8(*arg).c_str()));
+        // Text from the network may be broken, and a checking VM aborts on broken input.
+        LocalRef<jstring> text(env, env->NewStringUTF(mutf8::fromUtf8(engine::repairUtf8(*arg)).c_str()));
         if (!text) {
             jvm::clearException(env, "cannot make the argument of " + describeCall(name, signature));
             return;

@@ -81,6 +81,11 @@ void GP_JNI(GlimmerNative, onPause)(JNIEnv*, jclass) { jnigame::pause(); }
 void GP_JNI(GlimmerNative, onResume)(JNIEnv*, jclass) { jnigame::resume(); }
 void GP_JNI(GlimmerNative, quit)(JNIEnv*, jclass) { jnigame::quit(); }
 
+void GP_JNI(GlimmerNative, afterGameTime)(JNIEnv* env, jclass, jfloat seconds, jobject task)
+{
+    jnigame::afterGameTime(env, seconds, task);
+}
+
 } // extern "C"
 
 namespace jnigame {
@@ -120,7 +125,9 @@ bool registerNatives(JNIEnv* env)
           {const_cast<char*>("onResume"), const_cast<char*>("()V"),
            entry(Java_com_oxbirch_glimmerparlour_GlimmerNative_onResume)},
           {const_cast<char*>("quit"), const_cast<char*>("()V"),
-           entry(Java_com_oxbirch_glimmerparlour_GlimmerNative_quit)}}},
+           entry(Java_com_oxbirch_glimmerparlour_GlimmerNative_quit)},
+          {const_cast<char*>("afterGameTime"), const_cast<char*>("(FLjava/lang/Runnable;)V"),
+           entry(Java_com_oxbirch_glimmerparlour_GlimmerNative_afterGameTime)}}},
     };
     bool ok = true;
     for (const NativeClass& c : classes) {

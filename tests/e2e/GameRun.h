@@ -86,7 +86,7 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (!videoDriver.empty()) setenv("SDL_VIDEODRIVER", videoDriver.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // In sanitizer builds the GL driver and the font library keep allocations until exit; only
         // real memory errors should fail a run.
@@ -141,6 +141,8 @@ protected:
 
     fs::path dir;
     int runs = 0;
+    // The video driver runs get; empty leaves SDL to choose from the environment.
+    std::string videoDriver = "offscreen";
 };
 
 // Depth-first search of a dumped tree.

@@ -3,6 +3,9 @@
 
 #include "engine/render/Image.h"
 
+#include <cstdlib>
+#include <optional>
+
 using namespace e2e;
 
 namespace {
@@ -89,6 +92,45 @@ TEST_F(Program, NothingToShowAndNoScriptEndsAtOnce)
     EXPECT_EQ(monkey.status, 0) << monkey.output.substr(0, 4000);
     EXPECT_NE(monkey.output.find("monkey: 200 events played"), std::string::npos)
         << monkey.output.substr(0, 4000);
+}
+
+// A DISPLAY that answers nobody, as on a machine reached over ssh without its X server: the
+// script plays headless, the program says why, and no library speaks up about it.
+TEST_F(Program, AnUnreachableDisplayPlaysTheScriptHeadlessAndOnlyTheGameSaysSo)
+{
+    int n = 500;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+           fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        ++n;
+    const std::string display = ":" + std::to_string(n);
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        unsetenv(name);
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    videoDriver.clear();
+    std::string script = path("script.txt");
+    writeText(script, "wait 0.5\ndump " + path("scene.json") + "\n");
+    Outcome o = runProgram({"--mute", "--data-dir", path("data"), "--pictures-dir", path("pictures"),
+                            "--promo-url", "http://127.0.0.1:9", "--script", script});
+    for (const Saved& s : saved) {
+        if (s.value) {
+            setenv(s.name, s.value->c_str(), 1);
+        } else {
+            unsetenv(s.name);
+        }
+    }
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(fs::exists(path("scene.json"))) << o.output;
+    EXPECT_NE(o.output.find("no window could be opened on the display: running headless"), std::string::npos)
+        << o.output;
+    EXPECT_EQ(o.output.find("XDG_RUNTIME_DIR"), std::string::npos) << o.output;
 }
 
 TEST_F(Program, HeadlessRunsUseAFixedSeedUnlessTold)

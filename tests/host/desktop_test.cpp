@@ -249,6 +249,17 @@ TEST_F(DesktopHostTest, BannerReportsItsLoadHalfASecondOfGameTimeLater)
     EXPECT_FALSE(host.isBannerShowing());
 }
 
+TEST_F(DesktopHostTest, TheBannersStateIsLoggedOnlyWhenItChanges)
+{
+    LogCapture log;
+    // As the game asks: hidden at every scene change, shown again in every station.
+    for (const char* call :
+         {"hideBanner", "hideBanner", "showBanner", "showBanner", "hideBanner", "hideBanner", "showBanner"})
+        host.callVoid(call, HostBridge::kVoid);
+    EXPECT_EQ(log.count("Host", "banner hidden"), 1u);
+    EXPECT_EQ(log.count("Host", "banner requested"), 2u);
+}
+
 TEST_F(DesktopHostTest, ClosingTheBannerReachesTheGameOnlyWhileOneShows)
 {
     int closes = 0;

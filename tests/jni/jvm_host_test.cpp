@@ -15,9 +15,12 @@
 #include "engine/scene/Scene.h"
 #include "host/HostBridge.h"
 #include "host/HostCallbacks.h"
+#include "jni/JniGame.h"
 #include "jni/JniHost.h"
 #include "jni/ModifiedUtf8.h"
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -280,6 +283,38 @@ TEST_F(JvmHostTest, JavaStringsAndExceptionTextsArriveAsUtf8)
     env->ThrowNew(failure.get(), mutf8::fromUtf8("polish \xF0\x9F\x92\x85 spilt").c_str());
     EXPECT_TRUE(jvm::clearException(env, "a test failure"));
     EXPECT_EQ(log.count("JNI", "java.lang.IllegalStateException: polish \xF0\x9F\x92\x85 spilt"), 1u);
+
+    // A host's megabyte of exception text makes one line of the longest length, marked as cut.
+    log.clear();
+    env->ThrowNew(failure.get(), std::string(1 << 20, 'x').c_str());
+    EXPECT_TRUE(jvm::clearException(env, "a long failure"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_LE(log.lines()[0].message.size(), engine::log::kLongestLine);
+    EXPECT_EQ(log.count("JNI", "a long failure: java.lang.IllegalStateException: xxx"), 1u);
+    EXPECT_EQ(log.count("JNI", "[cut: "), 1u);
+}
+
+TEST_F(JvmHostTest, BrokenUtf8ReachesJavaWithEachBadByteReplaced)
+{
+    struct Row {
+        const char* what;
+        std::string sent;
+        const char* received; // as Probe.calls() writes it
+    };
+    const Row rows[] = {
+        {"a stray byte", "market://a\xffz", "market://a\\ufffdz"},
+        {"a cut character", "market://\xe6\x97", "market://\\ufffd\\ufffd"},
+        {"an overlong slash", "market://\xc0\xaf", "market://\\ufffd\\ufffd"},
+        {"a lone surrogate", "market://\xed\xa0\x80", "market://\\ufffd\\ufffd\\ufffd"},
+        {"above U+10FFFF", "market://\xf4\x90\x80\x80", "market://\\ufffd\\ufffd\\ufffd\\ufffd"},
+        {"good text around bad", "caf\xc3\xa9\x80\xf0\x9f\x98\x80", "caf\\u00e9\\ufffd\\ud83d\\ude00"},
+    };
+    for (const Row& r : rows) {
+        probeVoid("clear");
+        HostBridge::get().callVoid("onApp", kStringArg, r.sent);
+        expectNothingPending(r.what);
+        EXPECT_EQ(probeText("calls"), std::string("onApp(") + r.received + ")") << r.what;
+    }
 }
 
 TEST_F(JvmHostTest, AThrowingHostLeavesNoExceptionPending)
@@ -436,6 +471,50 @@ TEST_F(JvmHostTest, TheBannerCycleRunsFromJavaCallbacks)
     step(1.2f);
     EXPECT_NE(probeText("calls").find("showBanner"), std::string::npos)
         << "back after 60 s and a scene change";
+}
+
+// The game run as a Java host runs it (jnigame::start on a VM thread), with a script that dumps
+// the screen after three seconds, so a run that ended early leaves no dump.
+class JniGameRunTest : public JvmHostTest {
+protected:
+    int play()
+    {
+        std::ofstream(scratch.path() / "script.txt")
+            << "wait 3\ndump " << (scratch.path() / "late.json").string() << "\n";
+        return jnigame::start({"--headless", "--mute", "--assets=" GP_BINARY_DIR "/assets", "--data-dir",
+                               (scratch.path() / "data").string(), "--pictures-dir",
+                               (scratch.path() / "pictures").string(), "--promo-url", "http://127.0.0.1:9",
+                               "--script", (scratch.path() / "script.txt").string()});
+    }
+    bool playedToTheEnd() const { return std::filesystem::exists(scratch.path() / "late.json"); }
+
+    hosttest::TempDir scratch;
+};
+
+TEST_F(JniGameRunTest, AQuitCountsForTheRunWhoseStartHasBegunAndNoOther)
+{
+    // Before any start: nothing to end, and the next run is not touched by it.
+    jnigame::quit();
+    EXPECT_EQ(play(), 0);
+    EXPECT_TRUE(playedToTheEnd());
+    std::filesystem::remove(scratch.path() / "late.json");
+
+    // The earliest moment a host can ask: start has begun, the game has not set up anything yet.
+    const engine::log::Level level = engine::log::level();
+    engine::log::setLevel(engine::log::Level::Debug);
+    engine::log::setSink([](engine::log::Level, const std::string& tag, const std::string& message) {
+        if (tag == "JNI" && message == "starting the game") jnigame::quit();
+    });
+    int status = play();
+    engine::log::resetSink();
+    engine::log::setLevel(level);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(playedToTheEnd()) << "the quit was lost: the run played its whole script";
+
+    // A quit after the run has ended is not kept for the next one.
+    jnigame::quit();
+    EXPECT_EQ(play(), 0);
+    EXPECT_TRUE(playedToTheEnd());
 }
 
 } // namespace

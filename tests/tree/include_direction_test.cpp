@@ -1,5 +1,5 @@
 // Includes run only downward through the source tree:
-//   desktop, jni > game > scenes, promo, privacy > app, paint > host > engine
+//   web > desktop, jni > game > scenes, promo, privacy > app, paint > host > engine
 // A file may include its own level and any level below it, never one above. The engine includes
 // only itself.
 
@@ -21,8 +21,10 @@ namespace {
 int levelOf(const std::string& path)
 {
     static const std::vector<std::pair<std::string, int>> levels = {
-        {"engine/", 0}, {"host/", 1},    {"app/", 2},  {"paint/", 2},   {"scenes/", 3},
-        {"promo/", 3},  {"privacy/", 3}, {"game/", 4}, {"desktop/", 5}, {"jni/", 5},
+        {"engine/", 0},  {"host/", 1}, {"app/", 2},     {"paint/", 2}, {"scenes/", 3}, {"promo/", 3},
+        {"privacy/", 3}, {"game/", 4}, {"desktop/", 5}, {"jni/", 5},   {"web/", 6}, // the browser program
+                                                                                    // runs the desktop
+                                                                                    // program on a page
     };
     for (const auto& [prefix, level] : levels)
         if (path.rfind(prefix, 0) == 0) return level;

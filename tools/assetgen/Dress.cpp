@@ -353,6 +353,8 @@ void halo(Pack& pack)
     pack.picture("dressup/quan.png", c);
 }
 
+constexpr int kTabW = 120, kTabH = 130, kTabBand = 78; // a tab picture and where its caption band starts
+
 void toolBar(Pack& pack)
 {
     struct Tab {
@@ -368,27 +370,44 @@ void toolBar(Pack& pack)
                          {"zuanshi", "钻饰", "Gems", "5/ZS_0000_1.png", pal::gold}};
     Layout l = makeLayout();
     LNode& tool = l.root.add(group("tool"));
-    tool.add(sprite("dibu", "dressup/tabs_bg.png", 671, 790));
-    Canvas bg(210, 220);
-    drawPanel(bg, 4, 4, 202, 212, 36, pal::rose, pal::cream);
+    // The panel and the back button keep a margin inside the design's right edge: the bar is
+    // placed against the window's right edge.
+    const double panelX = 647, panelY = 790, tabScale = 0.9;
+    tool.add(sprite("dibu", "dressup/tabs_bg.png", panelX, panelY));
+    Canvas bg(234, 252);
+    drawPanel(bg, 4, 4, 226, 244, 36, pal::rose, pal::cream);
     pack.picture("dressup/tabs_bg.png", bg);
     for (int i = 0; i < 4; ++i) {
         const Tab& t = tabs[i];
-        Canvas c(120, 120);
-        c.roundRect(6, 6, 108, 108, 28);
+        // The captions sit on a light band at the foot of the tab, as labels of their own, in a
+        // dark shade of the tab's colour.
+        Canvas c(kTabW, kTabH);
+        c.roundRect(6, 6, kTabW - 12, kTabH - 12, 26);
         c.softShadow(0, 3, 4, hex(0x7A4A55, 0.3));
-        c.fillLinear(0, 6, 0, 114, {{0, lighter(t.color, 0.45)}, {1, t.color}}, true);
+        c.fillLinear(0, 6, 0, kTabH - 6, {{0, lighter(t.color, 0.45)}, {1, t.color}}, true);
+        c.save();
+        c.clipPath();
+        cairo_rectangle(c.cr(), 0, kTabBand, kTabW, kTabH);
+        c.fill(hex(0xFFFFFF, 0.92));
+        c.restore();
+        c.roundRect(6, 6, kTabW - 12, kTabH - 12, 26);
         c.stroke(pal::white, 4);
-        c.circle(60, 48, 32);
+        c.circle(60, 44, 30);
         c.fill(hex(0xFFFFFF, 0.9));
-        // The icon is drawn again here so the tab does not depend on another file.
-        c.label(t.zh, 60, 90, 26, pal::white, 100, 3, darker(t.color, 0.4));
-        c.label(t.en, 60, 108, 13, pal::white, 100, 1.5, darker(t.color, 0.4));
         std::string file = std::string("dressup/tab_") + t.name + ".png";
         pack.picture(file, c);
-        const double tx = i % 2 ? 718 : 624, ty = i < 2 ? 840 : 740;
-        tool.add(sprite(t.name, file, tx, ty).sc(0.78));
-        tool.add(sprite(std::string(t.name) + "_icon", t.icon, tx, ty + 10)
+        const double tx = panelX + (i % 2 ? 52 : -52), ty = panelY + (i < 2 ? 56 : -56);
+        const Rgba ink = darker(t.color, 0.5);
+        auto channel = [](double v) { return static_cast<int>(v * 255 + 0.5); };
+        LNode& tab = tool.add(sprite(t.name, file, tx, ty).sc(tabScale));
+        LNode zh =
+            label("caption", t.zh, 24, kTabW / 2.0, 38, channel(ink.r), channel(ink.g), channel(ink.b));
+        LNode en =
+            label("caption_en", t.en, 16, kTabW / 2.0, 16, channel(ink.r), channel(ink.g), channel(ink.b));
+        tab.add(zh);
+        tab.add(en);
+        // The icon sits on the tab's white disc, 21 above the tab's centre in the picture.
+        tool.add(sprite(std::string(t.name) + "_icon", t.icon, tx, ty + 21 * tabScale)
                      .sc(i == 1   ? 0.36
                          : i == 2 ? 0.4
                                   : 0.72));
@@ -408,7 +427,8 @@ void toolBar(Pack& pack)
         cc.fill(pal::white);
     });
     pack.picture("dressup/fanhui.png", back);
-    l.root.add(sprite("fanhui", "dressup/fanhui.png", 712, 790));
+    // It pulses to 1.1: its edge then stays inside the design's right edge.
+    l.root.add(sprite("fanhui", "dressup/fanhui.png", 700, 790));
     pack.layout("dressup_tool.csb", l);
 }
 

@@ -112,6 +112,8 @@ void addHands(LNode& root, const HandSet& hands, const std::string& picture)
 
 namespace {
 
+constexpr int kCaptionW = 250, kCaptionH = 50;
+
 void drawView(Pack& pack)
 {
     const V2 nailAt{300, 560};
@@ -210,8 +212,15 @@ void drawView(Pack& pack)
     for (int v = 1; v <= 3; ++v)
         r.add(sprite("zhijia" + std::to_string(v), "makeup/xing" + std::to_string(v) + ".png",
                      150 + (v - 1) * 130, 905));
-    LNode cap = label("caption", "甲型 Nail shape", 26, 280, 836, 122, 74, 85);
-    r.add(cap);
+    // The caption sits on a cream plate of its own: the view dims everything behind it.
+    Canvas plate(kCaptionW, kCaptionH);
+    plate.roundRect(3, 3, kCaptionW - 6, kCaptionH - 6, (kCaptionH - 6) / 2.0);
+    plate.softShadow(0, 2, 3, hex(0x7A4A55, 0.3));
+    plate.fill(pal::cream, true);
+    plate.stroke(pal::rose, 3);
+    pack.picture("makeup/caption_bg.png", plate);
+    r.add(sprite("caption_bg", "makeup/caption_bg.png", 280, 828));
+    r.add(label("caption", "甲型 Nail shape", 26, 280, 828, 122, 74, 85));
     r.add(sprite("shuazi", "makeup/shuazi.png", 528, 520));
     r.add(sprite("sure", "makeup/sure.png", 520, 140));
     pack.layout("makeup_draw.csb", l);

@@ -49,9 +49,22 @@ void wholeHandPictures(Pack& pack)
         pack.picture("3/wuzei.png", c);
     }
     {
+        // Where the soap still has to go: a soft patch of suds, drawn as firmly as the bubbles the
+        // soap leaves, so a first-time player sees each one on the skin.
         Canvas c(120, 120);
-        c.circle(60, 60, 56);
-        c.fill(hex(0xFFFFFF, 0.06));
+        c.circle(60, 60, 54);
+        c.fillRadial(60, 60, 8, 54,
+                     {{0, hex(0xF4FBFF, 0.4)}, {0.7, hex(0xDDF1FB, 0.3)}, {1, hex(0xCFE9F7, 0)}});
+        Rng rng(21);
+        for (int i = 0; i < 9; ++i) {
+            const double a = rng.range(0, 2 * kPi), d = rng.range(6, 34), r = rng.range(6, 12);
+            const double x = 60 + d * std::cos(a), y = 60 + d * std::sin(a);
+            c.circle(x, y, r);
+            c.fill(hex(0xFFFFFF, 0.5), true);
+            c.stroke(hex(0x8CCBE8, 0.95), 1.8);
+            c.circle(x - r * 0.35, y - r * 0.35, r * 0.25);
+            c.fill(pal::white);
+        }
         pack.picture("3/paoqu.png", c);
     }
     {
@@ -176,14 +189,14 @@ void wholeHandLayout(Pack& pack)
         wet.add(sprite("shi", "3/shi.png", b.x + side * 10, b.y - 130).sc(0.8));
     }
     LNode& cream = r.add(group("hushoushuangpos"));
-    const V2 creamAt[5] = {h.backOfHand[0],
-                           {h.backOfHand[0].x + 10, h.backOfHand[0].y + 120},
-                           h.fingers[4].ring,
-                           h.backOfHand[1],
-                           {h.backOfHand[1].x - 10, h.backOfHand[1].y + 120}};
-    for (int i = 0; i < 5; ++i)
+    // Three spots a hand, mirrored: the back of the hand, above it, and the thumb (fingers 5 and 6).
+    // The sheen is full after five blobs; the sixth keeps it there.
+    const V2 creamAt[6] = {
+        h.backOfHand[0], {h.backOfHand[0].x + 10, h.backOfHand[0].y + 120}, h.fingers[4].ring,
+        h.backOfHand[1], {h.backOfHand[1].x - 10, h.backOfHand[1].y + 120}, h.fingers[5].ring};
+    for (int i = 0; i < 6; ++i)
         cream.add(sprite("hushoushuangflag", "3/hushoushuangflag.png", creamAt[i].x, creamAt[i].y).tg(i + 1));
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         cream.add(sprite("hushoushuang", "3/hushoushuang.png", creamAt[i].x, creamAt[i].y).tg(i + 1));
     r.add(sprite("hushoushuang", "3/hushoushuang_guang.png", 0, 0).anch(0, 0));
     pack.layout("mask_xiaoshou.csb", l);

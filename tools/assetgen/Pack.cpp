@@ -86,9 +86,17 @@ void Pack::sound(const std::string& name, const std::vector<float>& samples, int
     lame_set_in_samplerate(gf, rate);
     lame_set_out_samplerate(gf, rate);
     lame_set_mode(gf, MONO);
-    lame_set_brate(gf, kbps);
+    // Every MP3 starts with the encoder's priming samples and ends padded to a whole frame; the
+    // decoder drops both only when the first frame says how many there are. That header does not
+    // fit in a constant-rate frame this small, so the rate is an average, whose header frame is
+    // larger. Without it every sound starts late and a loop drops out at its seam.
+    lame_set_VBR(gf, vbr_abr);
+    lame_set_VBR_mean_bitrate_kbps(gf, kbps);
     lame_set_quality(gf, 5);
-    lame_set_bWriteVbrTag(gf, 0); // no Info frame to patch afterwards
+    lame_set_bWriteVbrTag(gf, 1);
+    // Each frame stands on its own, so a track resumed mid-way decodes cleanly from the frame it
+    // lands on (a frame that borrows bits from the ones before cannot be decoded after a seek).
+    lame_set_disable_reservoir(gf, 1);
     lame_set_write_id3tag_automatic(gf, 0);
     if (lame_init_params(gf) < 0) {
         lame_close(gf);
@@ -104,9 +112,16 @@ void Pack::sound(const std::string& name, const std::vector<float>& samples, int
     int n = lame_encode_buffer(gf, pcm.data(), pcm.data(), static_cast<int>(pcm.size()), mp3.data(),
                                static_cast<int>(mp3.size()));
     int m = n >= 0 ? lame_encode_flush(gf, mp3.data() + n, static_cast<int>(mp3.size()) - n) : -1;
+    // The header is known only once everything is encoded; it takes the place of the blank first
+    // frame the encoder left for it.
+    size_t header = m >= 0 ? lame_get_lametag_frame(gf, mp3.data(), static_cast<size_t>(n + m)) : 0;
     lame_close(gf);
     if (n < 0 || m < 0) {
         fail(name, "MP3 encoding failed");
+        return;
+    }
+    if (header == 0 || header > static_cast<size_t>(n + m)) {
+        fail(name, "the encoder wrote no header with its delay and padding");
         return;
     }
     std::string bytes(reinterpret_cast<const char*>(mp3.data()), static_cast<size_t>(n + m));

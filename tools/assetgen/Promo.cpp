@@ -11,6 +11,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 const Rgba kInk = pal::brown;
+constexpr int kBubble = 80; // the add-more cluster's icon plate
+
+// The wall's four columns, centred on the page with a margin for the last column's badges.
+constexpr double kColumn0 = 100, kColumnStep = 160;
 
 // An icon slot: a node the size of the frame plus its name, holding "kuang" and "name".
 LNode slot(const std::string& name, double x, double y)
@@ -31,11 +35,13 @@ void pictures(Pack& pack)
         pack.picture("apps/kuang.png", c);
     }
     {
-        Canvas c(60, 60);
-        c.star(30, 30, 28, 20, 12);
+        // The wall puts the badge on the slot's upper right corner, centred there: small enough that
+        // the last column's badges stay on the page.
+        Canvas c(52, 52);
+        c.star(26, 26, 24, 17, 12);
         c.fill(hex(0xE8345A), true);
         c.stroke(pal::white, 3);
-        c.label("NEW", 30, 31, 16, pal::white);
+        c.label("NEW", 26, 27, 14, pal::white);
         pack.picture("apps/more_new.png", c);
     }
     {
@@ -59,11 +65,12 @@ void pictures(Pack& pack)
         pack.picture("apps/bg.png", c);
     }
     {
-        Canvas c(420, 90);
-        drawRibbon(c, 210, 42, 320, 66, pal::rose, "新游推荐  New", 32);
+        // Cut close to the ribbon, tails included, so the picture's box is what shows.
+        Canvas c(420, 82);
+        drawRibbon(c, 210, 36, 320, 66, pal::rose, "新游推荐  New", 32);
         pack.picture("apps/title_new.png", c);
-        Canvas d(420, 90);
-        drawRibbon(d, 210, 42, 320, 66, pal::teal, "热门游戏  Hot", 32);
+        Canvas d(420, 82);
+        drawRibbon(d, 210, 36, 320, 66, pal::teal, "热门游戏  Hot", 32);
         pack.picture("apps/title_hot.png", d);
     }
     {
@@ -75,22 +82,24 @@ void pictures(Pack& pack)
         pack.picture("apps/anzhuang.png", g);
     }
     {
-        Canvas c(110, 110);
-        c.circle(55, 55, 50);
-        c.softShadow(0, 3, 4, hex(0x7A4A55, 0.3));
-        c.fill(pal::white);
-        c.circle(55, 55, 50);
-        cairo_set_fill_rule(c.cr(), CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_new_sub_path(c.cr());
-        cairo_arc(c.cr(), 55, 55, 42, 0, 2 * kPi);
+        // The cluster's icon plate. The game's icon is stretched over the whole picture behind it,
+        // so the plate is a rounded square as large as the icons' own (their corners stay under it)
+        // with a round window where the icon shows through.
+        Canvas c(kBubble, kBubble);
+        const double mid = kBubble / 2.0;
+        c.roundRect(0, 0, kBubble, kBubble, kBubble * 0.17);
+        c.fill(pal::cream);
+        c.roundRect(1.5, 1.5, kBubble - 3, kBubble - 3, kBubble * 0.17 - 1.5);
+        c.stroke(pal::rose, 3);
+        c.circle(mid, mid, kBubble * 0.46);
         c.fill(pal::gold);
-        cairo_set_fill_rule(c.cr(), CAIRO_FILL_RULE_WINDING);
-        // The centre stays open: the game's icon shows through from behind.
         c.save();
         cairo_set_operator(c.cr(), CAIRO_OPERATOR_CLEAR);
-        c.circle(55, 55, 42);
+        c.circle(mid, mid, kBubble * 0.38);
         c.fill(pal::white);
         c.restore();
+        c.circle(mid, mid, kBubble * 0.38);
+        c.stroke(withAlpha(pal::white, 0.9), 2);
         pack.picture("apps/bubble.png", c);
     }
 }
@@ -109,9 +118,12 @@ void wall(Pack& pack)
         LNode& g = r.add(group("gundong"));
         LNode& xin = g.add(group("xin"));
         for (int i = 0; i < 16; ++i)
-            xin.add(slot("slot" + std::to_string(i + 1), 85 + (i % 4) * 170, 820 - (i / 4) * 200));
-        r.add(sprite("title_hot", "apps/title_hot.png", 340, 96)); // below the last new row's names
-        g.add(group("gengduo", 0, 50));
+            xin.add(
+                slot("slot" + std::to_string(i + 1), kColumn0 + (i % 4) * kColumnStep, 820 - (i / 4) * 200));
+        // Below the last new row's names (two lines reach down to 126); the first hot row's frames
+        // start as far under it as the first new row's under the title above.
+        r.add(sprite("title_hot", "apps/title_hot.png", 340, 82));
+        g.add(group("gengduo", 0, 94));
         r.add(group("end", 340, 0));
         r.add(sprite("close", "common/close.png", 620, 964).hidden());
         pack.layout("apps/apps_shu.csb", l);
@@ -126,7 +138,7 @@ void wall(Pack& pack)
         Layout l = makeLayout();
         LNode& g = l.root.add(group("gengduo"));
         for (int i = 0; i < 4; ++i)
-            g.add(slot("slot" + std::to_string(i + 1), 85 + i * 170, -150));
+            g.add(slot("slot" + std::to_string(i + 1), kColumn0 + i * kColumnStep, -150));
         pack.layout("apps/apps_1ceng_shu.csb", l);
     }
 }
@@ -192,14 +204,18 @@ void addMore(Pack& pack)
     LNode& root = l.root.add(group("root"));
     LNode& names = l.root.add(group("name_root"));
     LNode& buttons = l.root.add(group("anzhuang_root"));
-    const V2 at[3] = {{0, 150}, {0, 285}, {0, 420}};
+    // A column up the screen's left edge, above the more-games button (the origin is its centre)
+    // and left of the client's face: each game's plate, its install button just under it, and its
+    // name, two lines at most, under the button.
+    const V2 at[3] = {{-32, 192}, {-32, 348}, {-32, 504}};
     for (int i = 0; i < 3; ++i) {
         root.add(sprite("slot" + std::to_string(i + 1), "apps/bubble.png", at[i].x, at[i].y).tg(i + 1));
-        LNode n = label("name" + std::to_string(i + 1), "", 18, at[i].x, at[i].y - 66, 122, 74, 85);
-        n.width = 140;
+        LNode n = label("name" + std::to_string(i + 1), "", 16, at[i].x, at[i].y - 88, 122, 74, 85);
+        n.width = 100;
         names.add(n.tg(i + 1));
-        buttons.add(
-            sprite("anzhuang" + std::to_string(i + 1), "apps/anzhuang.png", at[i].x + 92, at[i].y).tg(i + 1));
+        buttons.add(sprite("anzhuang" + std::to_string(i + 1), "apps/anzhuang.png", at[i].x, at[i].y - 46)
+                        .sc(0.8)
+                        .tg(i + 1));
     }
     // Played once: the bubbles pop up one after another, then names and buttons appear.
     l.duration = 70;
@@ -216,8 +232,8 @@ void addMore(Pack& pack)
         Track button{"anzhuang_root/anzhuang" + k, "", {}};
         button.keys = {{0, {}, V2{0, 0}, {}, {}, {}},
                        {36 + o, {}, V2{0, 0}, {}, {}, {}},
-                       {44 + o, {}, V2{1.1, 1.1}, {}, {}, {}},
-                       {52 + o, {}, V2{1, 1}, {}, {}, {}}};
+                       {44 + o, {}, V2{0.9, 0.9}, {}, {}, {}},
+                       {52 + o, {}, V2{0.8, 0.8}, {}, {}, {}}};
         l.tracks.push_back(pop);
         l.tracks.push_back(name);
         l.tracks.push_back(button);
@@ -252,8 +268,10 @@ void moreGames(Pack& pack)
     const Rgba hues[7] = {pal::rose,     pal::gold,     pal::teal, pal::lavender,
                           hex(0xF9B46B), hex(0x9EDC9A), pal::sky};
     for (int f = 0; f < 7; ++f) {
+        // Round, and at the button's scale (1.85) wider than the face's window yet inside its
+        // gold rim, so no corner shows past the frame.
         Canvas c(64, 64);
-        cairo_rectangle(c.cr(), 0, 0, 64, 64);
+        c.circle(32, 32, 31);
         c.fill(lighter(hues[(f + 3) % 7], 0.55));
         double bounce = std::sin(f * kPi / 3.5) * 4;
         c.star(32, 33 - bounce, 24, 11, 5, f * 72.0 / 7);

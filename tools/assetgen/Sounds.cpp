@@ -52,9 +52,10 @@ void chime(Pack& pack)
 
 void spray(Pack& pack)
 {
+    // Played looping for as long as the shower is held: no fade at either end.
     Synth s(1.0);
-    s.noise(0, 1.0, 1.0, 0.55, 0.001, false);
-    s.noise(0, 1.0, 0.4, 0.12, 0.001, false);
+    s.steadyNoise(1.0, 0.55);
+    s.steadyNoise(0.4, 0.12);
     put(pack, "sound/pentou.mp3", s, 0.45);
 }
 
@@ -159,6 +160,8 @@ void tune(Pack& pack)
     const double beat = 60.0 / 96.0;
     const int bars = 8;
     Synth s(bars * 4 * beat);
+    // It loops: the last notes ring on over the first bar instead of being cut at the end.
+    s.wrapAround();
     // Chords per bar as semitones from A4: F, Dm, Bb, C, F, Am, Bb/C, C.
     const int roots[bars] = {-16, -19, -11, -9, -16, -12, -11, -9};
     const int thirds[bars] = {4, 3, 4, 4, 4, 3, 4, 4};

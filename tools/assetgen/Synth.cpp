@@ -36,20 +36,32 @@ float Synth::rnd()
     return static_cast<float>((state_ >> 8) & 0xffff) / 32768.f - 1.f;
 }
 
+float* Synth::at(size_t start, size_t i)
+{
+    if (buf_.empty()) return nullptr;
+    size_t k = start + i;
+    if (k < buf_.size()) return &buf_[k];
+    // A sound as long as the whole loop would only play over itself.
+    if (!wrap_ || i >= buf_.size()) return nullptr;
+    return &buf_[k % buf_.size()];
+}
+
 void Synth::tone(double t0, double dur, double f0, double f1, double amp, Wave wave, double attack,
                  double vibrato)
 {
     size_t start = static_cast<size_t>(t0 * kRate);
     size_t n = static_cast<size_t>(dur * kRate);
     double phase = 0;
-    for (size_t i = 0; i < n && start + i < buf_.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
+        float* out = at(start, i);
+        if (!out) break;
         double t = static_cast<double>(i) / kRate;
         double u = t / dur;
         double f = f0 * std::pow(f1 / f0, u);
         if (vibrato > 0) f *= std::pow(2.0, vibrato * std::sin(kTwoPi * 6 * t) / 12.0);
         phase += f / kRate;
         double env = t < attack ? t / attack : std::pow(1.0 - (t - attack) / (dur - attack + 1e-9), 1.6);
-        buf_[start + i] += static_cast<float>(amp * env * waveAt(wave, phase));
+        *out += static_cast<float>(amp * env * waveAt(wave, phase));
     }
 }
 
@@ -59,13 +71,15 @@ void Synth::bell(double t0, double dur, double f, double amp)
     const double weights[] = {1.0, 0.45, 0.22, 0.08};
     size_t start = static_cast<size_t>(t0 * kRate);
     size_t n = static_cast<size_t>(dur * kRate);
-    for (size_t i = 0; i < n && start + i < buf_.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
+        float* out = at(start, i);
+        if (!out) break;
         double t = static_cast<double>(i) / kRate;
         double s = 0;
         for (int k = 0; k < 4; ++k)
             s += weights[k] * std::exp(-t * (3.0 + 3.0 * k) / dur) * std::sin(kTwoPi * f * ratios[k] * t);
         double att = std::min(1.0, t / 0.002);
-        buf_[start + i] += static_cast<float>(amp * att * s);
+        *out += static_cast<float>(amp * att * s);
     }
 }
 
@@ -74,7 +88,9 @@ void Synth::noise(double t0, double dur, double amp, double cut, double attack, 
     size_t start = static_cast<size_t>(t0 * kRate);
     size_t n = static_cast<size_t>(dur * kRate);
     float lp = 0;
-    for (size_t i = 0; i < n && start + i < buf_.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
+        float* out = at(start, i);
+        if (!out) break;
         double t = static_cast<double>(i) / kRate;
         lp += static_cast<float>(cut) * (rnd() - lp);
         double env = t < attack ? t / attack : 1.0;
@@ -82,7 +98,23 @@ void Synth::noise(double t0, double dur, double amp, double cut, double attack, 
             env *= std::pow(1.0 - t / dur, 2.0);
         else
             env *= std::min(1.0, (dur - t) / 0.02);
-        buf_[start + i] += static_cast<float>(amp * env * lp);
+        *out += static_cast<float>(amp * env * lp);
+    }
+}
+
+void Synth::steadyNoise(double amp, double cut)
+{
+    std::vector<float> white(buf_.size());
+    for (float& w : white)
+        w = rnd();
+    // Once round to settle the filter on the sound's own end, then again for real: the last
+    // sample then leads into the first without the step a filter starting from rest would make.
+    float lp = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < white.size(); ++i) {
+            lp += static_cast<float>(cut) * (white[i] - lp);
+            if (pass == 1) buf_[i] += static_cast<float>(amp) * lp;
+        }
     }
 }
 

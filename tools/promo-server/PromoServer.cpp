@@ -179,6 +179,15 @@ bool PromoServer::start(std::string& error)
     m.server.set_error_handler([&m](const httplib::Request&, httplib::Response& res) {
         if (res.status == 404) ++m.other;
     });
+    if (!m.options.siteDir.empty()) {
+        // The browser site beside the catalogue: one origin, so the page needs no CORS.
+        m.server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+        m.server.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
+        if (!m.server.set_mount_point("/", m.options.siteDir)) {
+            error = "no site folder " + m.options.siteDir;
+            return false;
+        }
+    }
     m.server.set_keep_alive_max_count(1);
     m.server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     port_ = m.options.port == 0

@@ -13,6 +13,7 @@ struct PromoServerOptions {
     std::string host = "127.0.0.1"; // loopback unless told otherwise
     int port = 0;                   // 0: any free port
     std::string dataDir;
+    std::string siteDir; // when set, its files are served too (the browser site), from "/"
     int delayMs = 0; // wait before every answer
     // "", "error" (500), "garbage" (bytes that are neither JSON nor a picture), "truncated" (the
     // body stops half-way, the connection closes), "stall" (half a body, then silence until the

@@ -10,10 +10,11 @@
 namespace {
 
 const char* kUsage =
-    "usage: promo-server [--port N] [--data DIR] [--host ADDR] [--delay MS] [--fault MODE] [--fault-on "
+    "usage: promo-server [--port N] [--data DIR] [--site DIR] [--host ADDR] [--delay MS] [--fault MODE] [--fault-on "
     "WHAT]\n"
     "  --port N        port to listen on; 0 (the default) picks a free one\n"
     "  --data DIR      the data folder written by the asset tool (default: promo-data next to the build)\n"
+    "  --site DIR      also serve the files of DIR from / (the browser site: build-web/site)\n"
     "  --host ADDR     address to listen on (default 127.0.0.1: this machine only)\n"
     "  --delay MS      wait before every answer\n"
     "  --fault MODE    error | garbage | truncated | stall (silent for up to a minute) | types\n"
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
             ok = number(v, o.delayMs);
         } else if (a == "--data" && v) {
             o.dataDir = v;
+        } else if (a == "--site" && v) {
+            o.siteDir = v;
         } else if (a == "--host" && v) {
             o.host = v;
         } else if (a == "--fault" && v) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/Object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -41,7 +42,14 @@ protected:
     static constexpr double kTimeEpsilon = 1e-5;
 
 private:
+    friend class ActionManager;
+
     Node* target_ = nullptr;
+    // Where the action manager lists this action: the node and the entry of its action list, so
+    // asking whether a node lists it costs the same however many actions the node has. Any other
+    // entry holding the action is left over from an earlier listing and is never stepped.
+    Node* listedOn_ = nullptr;
+    size_t listedAt_ = 0;
     int32_t tag_ = kNoTag;
     bool done_ = false;
     bool stopped_ = false;

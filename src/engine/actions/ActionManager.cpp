@@ -9,6 +9,18 @@
 
 namespace engine {
 
+namespace {
+
+bool isLive(const Action& a) { return !a.isStopped() && !a.isDone(); }
+
+} // namespace
+
+bool ActionManager::isListing(const Node* target, size_t k)
+{
+    const Action& a = *target->actions_[k];
+    return a.listedOn_ == target && a.listedAt_ == k;
+}
+
 Action* ActionManager::run(Node* target, Ref<Action> action)
 {
     if (!target || !action) return nullptr;
@@ -20,8 +32,12 @@ Action* ActionManager::run(Node* target, Ref<Action> action)
     action->startFrame = Director::get().frame();
     // Rerunning an action still listed (stopped during a walk, not yet swept) restarts that entry:
     // a second entry would step it twice a frame.
-    auto& list = target->actions_;
-    if (std::find(list.begin(), list.end(), action) == list.end()) list.push_back(action);
+    if (action->listedOn_ != target) {
+        auto& list = target->actions_;
+        action->listedOn_ = target;
+        action->listedAt_ = list.size();
+        list.push_back(action);
+    }
     targets_.add(target);
     action->start(target);
     return action.get();
@@ -30,25 +46,25 @@ Action* ActionManager::run(Node* target, Ref<Action> action)
 void ActionManager::stopAll(Node* target)
 {
     // Stopped actions are removed from the node's list when no walk is over it.
-    for (auto& a : target->actions_)
-        a->stop();
+    for (size_t k = 0; k < target->actions_.size(); ++k) {
+        if (isListing(target, k)) target->actions_[k]->stop();
+    }
     compact(target);
 }
 
 void ActionManager::stop(Node* target, Action* action)
 {
-    for (auto& a : target->actions_) {
-        if (a.get() == action) a->stop();
-    }
+    if (action && action->listedOn_ == target) action->stop();
     compact(target);
 }
 
 void ActionManager::stopByTag(Node* target, int32_t tag)
 {
     // Only the first running action with the tag: callers that tag several stop them one by one.
-    for (auto& a : target->actions_) {
-        if (!a->isStopped() && a->tag() == tag) {
-            a->stop();
+    for (size_t k = 0; k < target->actions_.size(); ++k) {
+        Action& a = *target->actions_[k];
+        if (isListing(target, k) && !a.isStopped() && a.tag() == tag) {
+            a.stop();
             break;
         }
     }
@@ -57,28 +73,41 @@ void ActionManager::stopByTag(Node* target, int32_t tag)
 
 Action* ActionManager::byTag(const Node* target, int32_t tag) const
 {
-    for (auto& a : target->actions_) {
-        if (!a->isStopped() && !a->isDone() && a->tag() == tag) return a.get();
+    for (size_t k = 0; k < target->actions_.size(); ++k) {
+        Action* a = target->actions_[k].get();
+        if (isListing(target, k) && isLive(*a) && a->tag() == tag) return a;
     }
     return nullptr;
 }
 
 size_t ActionManager::count(const Node* target) const
 {
-    return static_cast<size_t>(std::count_if(target->actions_.begin(), target->actions_.end(),
-                                             [](auto& a) { return !a->isStopped() && !a->isDone(); }));
+    size_t n = 0;
+    for (size_t k = 0; k < target->actions_.size(); ++k)
+        n += isListing(target, k) && isLive(*target->actions_[k]);
+    return n;
 }
 
 void ActionManager::compact(Node* target)
 {
     if (target->actionWalks_ > 0) return;
     auto& list = target->actions_;
-    // Moving the dead actions out first: releasing one may run a destructor that touches the list.
-    std::vector<Ref<Action>> dead;
-    auto keep = std::stable_partition(list.begin(), list.end(),
-                                      [](auto& a) { return !a->isStopped() && !a->isDone(); });
-    std::move(keep, list.end(), std::back_inserter(dead));
-    list.erase(keep, list.end());
+    // The dead actions are released only once the list is whole again: releasing one may run a
+    // destructor that touches the list.
+    std::vector<Ref<Action>> kept, dead;
+    kept.reserve(list.size());
+    for (size_t k = 0; k < list.size(); ++k) {
+        Ref<Action>& a = list[k];
+        bool listing = isListing(target, k);
+        if (listing && isLive(*a)) {
+            a->listedAt_ = kept.size();
+            kept.push_back(std::move(a));
+        } else {
+            if (listing) a->listedOn_ = nullptr;
+            dead.push_back(std::move(a));
+        }
+    }
+    list.swap(kept);
     if (list.empty()) targets_.remove(target);
 }
 
@@ -90,9 +119,10 @@ void ActionManager::update(float dt, uint64_t frame)
         if (!node->isTicking()) return;
         ++node->actionWalks_;
         for (size_t k = 0; k < node->actions_.size(); ++k) {
+            if (!isListing(node, k)) continue;
             Ref<Action> action = node->actions_[k];
             // Run in this frame: wait for the next. (Equality, not order: the frame count restarts on reset.)
-            if (action->isStopped() || action->isDone() || action->startFrame == frame) continue;
+            if (!isLive(*action) || action->startFrame == frame) continue;
             action->advance(dt);
             if (!node->isTicking()) break;
         }
@@ -101,7 +131,13 @@ void ActionManager::update(float dt, uint64_t frame)
     });
 }
 
-void ActionManager::forget(Node* target) { targets_.remove(target); }
+void ActionManager::forget(Node* target)
+{
+    for (auto& a : target->actions_) {
+        if (a->listedOn_ == target) a->listedOn_ = nullptr;
+    }
+    targets_.remove(target);
+}
 
 void ActionManager::clear() { targets_.clear(); }
 

@@ -35,6 +35,8 @@ public:
     void clear();
 
 private:
+    // Whether entry k of the node's list is where its action is listed (not a leftover).
+    static bool isListing(const Node* target, size_t k);
     void compact(Node* target);
 
     NodeRegistry targets_{&Node::actionSlot_};

@@ -1,9 +1,12 @@
 #include "engine/base/Log.h"
 
+#include "engine/base/Utf8Text.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace engine::log {
@@ -16,7 +19,9 @@ std::mutex sinkMutex;                         // the HTTP worker may log too
 void writeStderr(Level lv, const std::string& tag, const std::string& message)
 {
     static const char* names[] = {"D", "I", "W", "E"};
-    std::fprintf(stderr, "%s/%s: %s\n", names[static_cast<int>(lv)], tag.c_str(), message.c_str());
+    // A failed write (a pipe closed by its reader, a full disk) drops the line; the next one tries again.
+    if (std::fprintf(stderr, "%s/%s: %s\n", names[static_cast<int>(lv)], tag.c_str(), message.c_str()) < 0)
+        std::clearerr(stderr);
 }
 
 Sink& sink()
@@ -25,15 +30,28 @@ Sink& sink()
     return s;
 }
 
+// The message as formatted, or for a longer one its start (whole characters) and a mark saying
+// how long it was: one line of a megabyte would drown the log.
+std::string format(const char* fmt, va_list args)
+{
+    char buffer[kLongestLine + 1];
+    int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    if (n <= 0) return {};
+    const size_t length = static_cast<size_t>(n);
+    if (length <= kLongestLine) return std::string(buffer, length);
+    char mark[64];
+    int markLength = std::snprintf(mark, sizeof mark, "\u2026 [cut: %zu bytes in all]", length);
+    std::string_view start(buffer, kLongestLine);
+    std::string message(
+        start.substr(0, utf8PrefixLength(start, kLongestLine - static_cast<size_t>(markLength))));
+    message.append(mark, static_cast<size_t>(markLength));
+    return message;
+}
+
 void emit(Level lv, const char* tag, const char* fmt, va_list args)
 {
     if (lv < currentLevel) return;
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string message(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(message.data(), message.size() + 1, fmt, args);
+    std::string message = format(fmt, args);
     std::lock_guard<std::mutex> lock(sinkMutex);
     sink()(lv, tag ? tag : "", message);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -8,6 +9,8 @@ namespace engine::log {
 enum class Level { Debug = 0, Info = 1, Warn = 2, Error = 3, Off = 4 };
 
 // Every log line of the engine and the game goes through here, with a tag naming the subsystem.
+// A message longer than kLongestLine bytes is cut to that length, ending with a mark that says so.
+constexpr size_t kLongestLine = 4096;
 void debug(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void info(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void warn(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));

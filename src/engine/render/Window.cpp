@@ -38,7 +38,14 @@ Window* Window::current() { return currentWindow; }
 bool Window::init(const Options& options)
 {
     headless_ = options.headless;
+#ifndef __EMSCRIPTEN__ // a page has only its canvas; headless there means the virtual clock
     if (headless_ && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // With an X display and no Wayland one, SDL would try Wayland after a failed X connection, and
+    // the Wayland library prints a line of its own about XDG_RUNTIME_DIR.
+    if (!headless_ && !std::getenv("SDL_VIDEODRIVER") && std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::error("Window", "no video: %s", SDL_GetError());
@@ -73,7 +80,8 @@ bool Window::init(const Options& options)
     }
     gameSize_ = outputSize();
     // SDL keeps the game's coordinates whatever the window becomes: it scales and centres the
-    // picture (letterbox) and maps window points back through the same transform (toGame).
+    // picture (letterbox) and maps the mouse events' points back through the same transform
+    // before they reach us (toGame).
     SDL_RenderSetLogicalSize(sdlRenderer_, static_cast<int>(gameSize_.width),
                              static_cast<int>(gameSize_.height));
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
@@ -128,9 +136,7 @@ Size Window::outputSize() const
 
 Vec2 Window::toGame(int x, int y) const
 {
-    float gx = 0, gy = 0;
-    SDL_RenderWindowToLogical(sdlRenderer_, x, y, &gx, &gy);
-    return {gx, gameSize_.height - gy};
+    return {static_cast<float>(x), gameSize_.height - static_cast<float>(y)};
 }
 
 void Window::resize(int width, int height)

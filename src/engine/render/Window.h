@@ -48,8 +48,9 @@ public:
     Size size() const { return gameSize_; }
     // The drawable size of the window now, in pixels.
     Size outputSize() const;
-    // A point of the window (SDL's window coordinates: points, origin top-left) in the game's
-    // coordinates (pixels, origin bottom-left), through the same scale and bars as the picture.
+    // The point of one of this window's mouse events in the game's coordinates (pixels, origin
+    // bottom-left). SDL has already taken the event's point through the picture's scale and bars
+    // (the renderer's logical size) into the game's pixels, origin top-left: only y turns up.
     Vec2 toGame(int x, int y) const;
     // Asks for a new window size, as a window manager would (tests use it headless).
     void resize(int width, int height);

@@ -11,6 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -48,6 +52,14 @@ bool writeAll(int fd, const char* p, size_t n)
 
 void syncFolderOf(const std::string& path)
 {
+#ifdef __EMSCRIPTEN__
+    // In a browser the files live in memory until the page hands them to its storage, in one
+    // transaction, so a reload keeps either the old file or the new one.
+    EM_ASM({
+        if (Module.gpPersist) Module.gpPersist();
+    });
+    return;
+#endif
     std::string dir = fs::path(path).parent_path().string();
     if (dir.empty()) dir = ".";
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

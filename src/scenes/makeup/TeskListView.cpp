@@ -88,7 +88,14 @@ void TeskListView::cellTapped(CellList&, size_t index, Node*)
 
 bool TeskListView::onTouchBegan(const Touch& touch)
 {
-    if (!scrollList || !scrollList->touchBegan(touch)) return false;
+    if (!scrollList) return false;
+    // A finger would stop the opening scroll at the end of the list, where the player never meant
+    // to be, and tap whatever lies there: the list takes the touch and lets the scroll finish.
+    if (openingScrollRunning()) {
+        touchIgnored = scrollList->acceptsTouch(touch.location);
+        return touchIgnored;
+    }
+    if (!scrollList->touchBegan(touch)) return false;
     touchBeganPoint = touch.location;
     touchedIcon = iconAt(scrollList->indexAt(touch.location));
     return true;
@@ -102,8 +109,16 @@ bool TeskListView::pullOutStarts(const Touch& touch) const
     return touch.location.y - touchBeganPoint.y > kPullOutDistance;
 }
 
+bool TeskListView::openingScrollRunning()
+{
+    if (openingScroll && scrollList && scrollList->isMoving()) return true;
+    openingScroll = false;
+    return false;
+}
+
 void TeskListView::onTouchMoved(const Touch& touch)
 {
+    if (touchIgnored) return;
     if (isIconDroping) {
         onDropListMoved(touch, touchedIcon);
         return;
@@ -119,6 +134,10 @@ void TeskListView::onTouchMoved(const Touch& touch)
 
 void TeskListView::onTouchEnded(const Touch& touch)
 {
+    if (touchIgnored) {
+        touchIgnored = false;
+        return;
+    }
     if (isIconDroping) {
         isIconDroping = false;
         onDropListEnded(touch, touchedIcon);
@@ -129,6 +148,10 @@ void TeskListView::onTouchEnded(const Touch& touch)
 
 void TeskListView::onTouchCancelled(const Touch& touch)
 {
+    if (touchIgnored) {
+        touchIgnored = false;
+        return;
+    }
     if (isIconDroping) {
         isIconDroping = false;
         onDropListEnded(touch, touchedIcon);
@@ -190,4 +213,5 @@ void TeskListView::onRunEndSlideStart()
     scrollList->reload();
     scrollList->setOffset(scrollList->offsetShowingEnd());
     scrollList->scrollTo(scrollList->offsetShowingStart(), kSlideSeconds);
+    openingScroll = true;
 }

@@ -65,6 +65,8 @@ protected:
 private:
     TeskListIconView* iconAt(long index) const;
     bool pullOutStarts(const engine::Touch& touch) const;
+    // The scroll of onRunEndSlideStart is still under way.
+    bool openingScrollRunning();
     void rememberListPosition();
 
     engine::Ref<engine::CellList> scrollList;
@@ -76,4 +78,6 @@ private:
     TeskListIconView* touchedIcon = nullptr;
     bool IsDroped = false;
     bool listPositionKnown = false;
+    bool openingScroll = false;
+    bool touchIgnored = false; // the current touch began during the opening scroll
 };

@@ -70,12 +70,13 @@ void fadeInMarked(Node* node, float seconds, uint8_t to)
     node->runAction(fade);
 }
 
-// Every child opacity other than 255 (an empty group passes).
+// Every child opacity other than 255 (an empty group passes). A mark still fading in is below 255
+// but has not been treated: it could not even be touched yet.
 bool allTreated(const Node* group)
 {
     if (!group) return true;
     return std::all_of(group->children().begin(), group->children().end(),
-                       [](const Ref<Node>& mark) { return mark->opacity() != 255; });
+                       [](const Ref<Node>& mark) { return mark->opacity() != 255 && !fadingIn(mark.get()); });
 }
 
 void sparkle(Node* mark, bool sound)
@@ -184,18 +185,24 @@ void MaskToolView::crossFadeHands(MASK_STEP step)
     MaskView* scene = maskView();
     if (!scene) return;
     const bool toCloseUp = step == MASK_STEP_NEEDLE;
-    // Two levels deep: the layout's parts and the marks in its groups.
+    // Two levels deep: the layout's parts and the marks in its groups. The hand coming in is
+    // marked as fading in, so no step counts its marks as treated before they are all there.
     auto fade = [](TeskBaseView* view, uint8_t from, uint8_t to) {
         if (!view || !view->getUINode()) return;
         view->setVisible(true);
+        auto start = [from, to](Node* node) {
+            node->setOpacity(from);
+            if (to == 255) {
+                fadeInMarked(node, kCrossFadeSeconds, to);
+            } else {
+                node->runAction(FadeTo::create(kCrossFadeSeconds, to));
+            }
+        };
         for (const auto& part : view->getUINode()->children()) {
             if (!part->isVisible()) continue;
-            part->setOpacity(from);
-            part->runAction(FadeTo::create(kCrossFadeSeconds, to));
+            start(part.get());
             for (const auto& mark : part->children()) {
-                if (!mark->isVisible()) continue;
-                mark->setOpacity(from);
-                mark->runAction(FadeTo::create(kCrossFadeSeconds, to));
+                if (mark->isVisible()) start(mark.get());
             }
         }
     };
@@ -567,6 +574,11 @@ void MaskToolView::onStepTest(int32_t step)
         if (!rinsed || !wetted) break;
         if (Node* stains = wholeHandPart("wuzei"))
             stains->runAction(Sequence::create({FadeTo::create(0.5f, 0), Hide::create()}));
+        // The suds go with the rinse: left on, they would come back with the whole hand at the cream.
+        if (foam)
+            for (const auto& area : foam->children())
+                if (area->name() != "paopao")
+                    area->runAction(Sequence::create({FadeTo::create(0.5f, 0), Hide::create()}));
         setCurrentStep(MASK_STEP_TOWEL);
         break;
     }

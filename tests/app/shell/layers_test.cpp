@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/RecordingAudio.h"
 #include "engine/ui/ImageButton.h"
+#include "host/HostCallbacks.h"
 #include "host/RecordingHost.h"
 #include "support/ShellFixture.h"
 
@@ -285,6 +286,28 @@ TEST_F(BannerTest, ClosedBannerStaysAwaySixtySecondsAndUntilTheNextChange)
     step(60);
     go(SCENE_MAKEUP);
     EXPECT_EQ(host->count("showBanner"), 1u);
+}
+
+TEST_F(BannerTest, EveryCloseFromTheHostRestartsTheOneBannerTimer)
+{
+    go(SCENE_MASK);
+    Scene* root = Director::get().runningScene();
+    const size_t actionsBefore = root->runningActionCount();
+    // A host that reports the close over and over, frame after frame.
+    for (int frame = 0; frame < 120; ++frame) {
+        ADBannerManager::onBannerClose();
+        ADBannerManager::onBannerClose();
+        step(1 / 60.0f);
+    }
+    EXPECT_EQ(root->runningActionCount(), actionsBefore + 1) << "one banner timer, however many closes";
+    // The closed banner stays away 60 s from the latest close.
+    step(30);
+    ADBannerManager::onBannerClose();
+    step(59);
+    EXPECT_FALSE(TeskData::getInstance()->getBannerCloseTime());
+    step(1.1f);
+    EXPECT_TRUE(TeskData::getInstance()->getBannerCloseTime());
+    EXPECT_EQ(root->runningActionCount(), actionsBefore);
 }
 
 TEST_F(BannerTest, HandCareAsksForAFullScreenAdvertOncePerThirtySeconds)

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -584,8 +586,13 @@ TEST(AssetLayouts, WholeHandHasEveryKindOfMarkAndPairedCream)
     }
     EXPECT_FALSE(spots.empty());
     EXPECT_EQ(spots, blobs);
-    // Five blobs brighten the sheen by 51 each, exactly to 255.
-    EXPECT_EQ(blobs.size(), 5u);
+    // Each blob brightens the sheen by 51: five bring it to full.
+    EXPECT_GE(blobs.size(), 5u);
+    // The hands are mirrored about the layout's middle, and so are the spots.
+    int left = 0, right = 0;
+    for (const auto* c : kids(*walk(root, "hushoushuangpos")))
+        if (name(*c) == "hushoushuangflag") (at(*c, "position", 0, 0) < 384 ? left : right) += 1;
+    EXPECT_EQ(left, right) << "cream spots on the left hand and on the right";
 }
 
 TEST(AssetLayouts, CloseUpGroupsHaveAFourthMarkForTheGuideHand)
@@ -780,6 +787,93 @@ TEST(AssetNails, SourcesMatchTheirCanvasAndStayInsideTheNailShape)
             }
         }
     }
+}
+
+// The most opaque pixel of a picture.
+int maxAlpha(const engine::Image& img)
+{
+    int most = 0;
+    for (size_t i = 3; i < img.byteLength(); i += 4)
+        most = std::max<int>(most, img.data()[i]);
+    return most;
+}
+
+TEST(AssetMarks, FoamAreasShowOnTheSkinAsFirmlyAsTheBubbles)
+{
+    const rapidjson::Value* root = Pack::get().layoutRoot("mask_xiaoshou.csb");
+    ASSERT_TRUE(root && walk(root, "paopao"));
+    engine::Ref<engine::Image> bubble = engine::Image::load(resolve("3/pao.png").string());
+    ASSERT_TRUE(bubble);
+    std::set<std::string> files;
+    for (const auto* c : kids(*walk(root, "paopao")))
+        if (name(*c) != "paopao" && c->HasMember("file")) files.insert((*c)["file"].GetString());
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        engine::Ref<engine::Image> area = engine::Image::load(resolve(file).string());
+        ASSERT_TRUE(area) << file;
+        EXPECT_GE(maxAlpha(*area), maxAlpha(*bubble) * 3 / 4) << file;
+        EXPECT_GE(opaque(*area), area->width() * area->height() / 10) << file << ": enough of it shows";
+    }
+}
+
+// A picture drawn behind a frame (the more-games icon behind its face, a game's icon behind its
+// plate), stretched by `scale` about the frame's centre: every painted pixel of it must fall on
+// the frame's opaque rim or in its window, the see-through region around the frame's centre.
+// Returns how many do not.
+int pixelsOutsideTheFrame(const engine::Image& frame, const engine::Image& behind, double scale)
+{
+    const int w = frame.width(), h = frame.height();
+    auto alpha = [&](int x, int y) { return frame.data()[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+    std::vector<char> window(static_cast<size_t>(w) * h, 0);
+    std::vector<std::pair<int, int>> todo{{w / 2, h / 2}};
+    while (!todo.empty()) {
+        auto [x, y] = todo.back();
+        todo.pop_back();
+        if (x < 0 || y < 0 || x >= w || y >= h || window[static_cast<size_t>(y) * w + x] ||
+            alpha(x, y) >= 250)
+            continue;
+        window[static_cast<size_t>(y) * w + x] = 1;
+        todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
+    int outside = 0;
+    for (int y = 0; y < behind.height(); ++y) {
+        for (int x = 0; x < behind.width(); ++x) {
+            if (behind.data()[(static_cast<size_t>(y) * behind.width() + x) * 4 + 3] == 0) continue;
+            const int fx = static_cast<int>(std::floor(w / 2.0 + (x + 0.5 - behind.width() / 2.0) * scale));
+            const int fy = static_cast<int>(std::floor(h / 2.0 + (y + 0.5 - behind.height() / 2.0) * scale));
+            const bool covered = fx >= 0 && fy >= 0 && fx < w && fy < h &&
+                                 (alpha(fx, fy) >= 250 || window[static_cast<size_t>(fy) * w + fx]);
+            outside += !covered;
+        }
+    }
+    return outside;
+}
+
+TEST(AssetFrames, IconsBehindRoundWindowsStayInsideTheirFrames)
+{
+    // The more-games button: its seven icon frames at the scale the button gives them.
+    engine::Ref<engine::Image> face = engine::Image::load(resolve("moregames/mainbtn_more_zh.png").string());
+    ASSERT_TRUE(face);
+    for (int f = 1; f <= 7; ++f) {
+        const std::string file = "moregames/" + std::to_string(f) + ".png";
+        engine::Ref<engine::Image> icon = engine::Image::load(resolve(file).string());
+        ASSERT_TRUE(icon) << file;
+        EXPECT_EQ(pixelsOutsideTheFrame(*face, *icon, 1.85), 0) << file;
+    }
+    // The add-more cluster stretches each game's icon over its plate (plate size / (icon size + 1)).
+    engine::Ref<engine::Image> plate = engine::Image::load(resolve("apps/bubble.png").string());
+    ASSERT_TRUE(plate);
+    int icons = 0;
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(GP_BINARY_DIR) / "promo-data" / "icons", error)) {
+        engine::Ref<engine::Image> icon = engine::Image::load(entry.path().string());
+        ASSERT_TRUE(icon) << entry.path();
+        ++icons;
+        EXPECT_EQ(pixelsOutsideTheFrame(*plate, *icon, plate->width() / (icon->width() + 1.0)), 0)
+            << entry.path().filename();
+    }
+    EXPECT_GT(icons, 0);
 }
 
 } // namespace

@@ -350,3 +350,28 @@ TEST_F(TimingTest, RestartingAStoppedActionInTheSameFrameStepsItOnce)
     step(30);
     EXPECT_NEAR(n->position().x, 31, 1e-3) << "a rerun action must not be stepped twice a frame";
 }
+
+TEST_F(TimingTest, AnActionMovedToAnotherNodeDuringAWalkIsSteppedOnlyThere)
+{
+    Node* from = addNode();
+    Node* to = addNode();
+    auto move = MoveBy::create(1, {60, 0});
+    from->runAction(move);
+    step(1);
+    from->runAction(Call::create([&] {
+        from->stopAction(move);
+        to->runAction(move); // while `from`'s actions are being walked, so its entry is still there
+    }));
+    step(1);
+    step(30);
+    EXPECT_NEAR(to->position().x, 30, 1e-3) << "stepped by both nodes";
+    EXPECT_EQ(Director::get().actions().count(from), 0u);
+    EXPECT_EQ(Director::get().actions().count(to), 1u);
+    // Moved back while still listed on both nodes' lists, it is listed once.
+    from->runAction(Call::create([&] {
+        to->stopAction(move);
+        from->runAction(move);
+    }));
+    step(31);
+    EXPECT_NEAR(from->position().x, 2 + 30, 1e-3);
+}

@@ -1,4 +1,5 @@
 #include "engine/base/Log.h"
+#include "engine/base/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +48,43 @@ TEST_F(LogTest, FormatsPrintfStyleAndKeepsTheTag)
     EXPECT_EQ(lines[0].message, "got 3 apps from server (1.2 s)");
 }
 
-TEST_F(LogTest, LongAndEmptyMessagesArriveWhole)
+TEST_F(LogTest, MessagesUpToTheLongestLineArriveWhole)
 {
-    const std::string big(5000, 'x');
-    log::warn("Big", "%s|", big.c_str());
+    const std::string longest(log::kLongestLine - 1, 'x');
+    log::warn("Big", "%s|", longest.c_str());
     log::error("Empty", "%s", "");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].message, big + "|");
+    EXPECT_EQ(lines[0].message, longest + "|");
     EXPECT_EQ(lines[1].message, "");
+}
+
+TEST_F(LogTest, ALongerMessageIsCutOnAWholeCharacterAndSaysSo)
+{
+    struct Row {
+        const char* what;
+        std::string text;
+    };
+    const std::string euro = "\xE2\x82\xAC";
+    std::string euros = "a"; // off by one byte, so the cut falls inside a character
+    while (euros.size() < log::kLongestLine + 3)
+        euros += euro;
+    const Row rows[] = {{"one byte over", std::string(log::kLongestLine + 1, 'x')},
+                        {"a megabyte", std::string(1 << 20, 'y')},
+                        {"three-byte characters", euros}};
+    for (const Row& r : rows) {
+        lines.clear();
+        log::warn("Host", "%s", r.text.c_str());
+        ASSERT_EQ(lines.size(), 1u) << r.what;
+        const std::string& m = lines[0].message;
+        const std::string mark = "\xE2\x80\xA6 [cut: " + std::to_string(r.text.size()) + " bytes in all]";
+        EXPECT_LE(m.size(), log::kLongestLine) << r.what;
+        ASSERT_GT(m.size(), mark.size()) << r.what;
+        EXPECT_EQ(m.substr(m.size() - mark.size()), mark) << r.what;
+        const std::string kept = m.substr(0, m.size() - mark.size());
+        EXPECT_GT(kept.size(), log::kLongestLine - 64) << r.what;
+        EXPECT_EQ(r.text.compare(0, kept.size(), kept), 0) << r.what;
+        EXPECT_TRUE(engine::isValidUtf8(kept)) << r.what;
+    }
 }
 
 TEST_F(LogTest, LevelFiltersLowerLines)

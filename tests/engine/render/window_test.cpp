@@ -94,7 +94,6 @@ TEST_F(RenderWindow, AResizedWindowKeepsTheGameSizeAndMapsTouchesThroughTheBars)
     o.width = 300, o.height = 500, o.headless = true;
     Ref<Window> own = Window::create(o);
     ASSERT_TRUE(own);
-    EXPECT_EQ(own->toGame(30, 50), Vec2(30, 450));
 
     // Twice as wide and three times as high: scale 2, the picture 600 x 1000 with 250-pixel bars
     // above and below.
@@ -102,28 +101,42 @@ TEST_F(RenderWindow, AResizedWindowKeepsTheGameSizeAndMapsTouchesThroughTheBars)
     ASSERT_EQ(own->outputSize(), Size(600, 1500));
     EXPECT_EQ(own->size(), Size(300, 500));
     EXPECT_EQ(Director::get().windowSize(), Size(300, 500));
-    EXPECT_EQ(own->toGame(300, 750), Vec2(150, 250)); // the centre stays the centre
-    EXPECT_EQ(own->toGame(0, 250), Vec2(0, 500));     // the picture's top-left corner
-    EXPECT_EQ(own->toGame(600, 1250), Vec2(300, 0));  // its bottom-right corner
-    EXPECT_GT(own->toGame(300, 100).y, 500) << "a touch on the upper bar lies above the game";
 
-    // The window's own events deliver the mapped touch.
+    // Presses as the window's own events: SDL takes them through the letterbox on their way in.
     std::vector<Vec2> seen;
     Ref<TouchListener> touches = TouchListener::create();
     touches->onBegan = [&](const Touch& t) {
         seen.push_back(t.location);
-        return true;
+        return false;
     };
     Director::get().input().addTouchListener(touches, 0);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_Event down{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    down.button.button = SDL_BUTTON_LEFT, down.button.x = 100, down.button.y = 450;
-    SDL_PushEvent(&down);
-    own->pumpEvents();
-    Director::get().advance(1);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], Vec2(50, 400));
+    const Uint32 windowId = SDL_GetWindowID(SDL_RenderGetWindow(own->renderer().sdl()));
+    struct Press {
+        int x, y;
+        Vec2 game;
+    };
+    const Press presses[] = {
+        {300, 750, {150, 250}},                         // the centre stays the centre
+        {0, 250, {0, 500}},                             // the picture's top-left corner
+        {600, 1250, {300, 0}},                          // its bottom-right corner
+        {100, 450, {50, 400}},  {300, 100, {150, 575}}, // on the upper bar: above the game
+    };
+    for (const Press& p : presses) {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event down{};
+        down.type = SDL_MOUSEBUTTONDOWN;
+        down.button.windowID = windowId;
+        down.button.button = SDL_BUTTON_LEFT, down.button.x = p.x, down.button.y = p.y;
+        SDL_PushEvent(&down);
+        SDL_Event up = down;
+        up.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&up);
+        own->pumpEvents();
+        Director::get().advance(1);
+        ASSERT_FALSE(seen.empty()) << p.x << ", " << p.y;
+        EXPECT_EQ(seen.back(), p.game) << p.x << ", " << p.y;
+        seen.clear();
+    }
 
     // A capture is still the game's size, the picture where the game put it.
     Ref<Scene> scene = Scene::create();

@@ -4,6 +4,7 @@
 #include "engine/services/Files.h"
 #include "engine/services/MixerAudio.h"
 #include "engine/services/RecordingAudio.h"
+#include "support/MixCapture.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -23,8 +24,9 @@ using services_test::TempDir;
 
 namespace {
 
-// A mono 16-bit PCM WAV with a sine tone: both the music and the effect loaders read it.
-std::string wavTone(double seconds, double hz)
+// A mono 16-bit PCM WAV with a sine tone: both the music and the effect loaders read it. A rising
+// tone grows from silence to its full level over its length, so its level says where it is.
+std::string wavTone(double seconds, double hz, bool rising = false)
 {
     const uint32_t rate = 22050;
     const auto samples = static_cast<uint32_t>(seconds * rate);
@@ -50,7 +52,8 @@ std::string wavTone(double seconds, double hz)
     out += "data";
     u32(samples * 2);
     for (uint32_t i = 0; i < samples; ++i) {
-        u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * hz * i / rate))));
+        double amp = rising ? 8000.0 * i / samples : 8000.0;
+        u16(static_cast<uint16_t>(static_cast<int16_t>(amp * std::sin(2 * M_PI * hz * i / rate))));
     }
     return out;
 }
@@ -62,6 +65,7 @@ protected:
     {
         tmp_.write("assets/sound/bg.wav", wavTone(2.0, 220));
         tmp_.write("assets/sound/click_btn.wav", wavTone(0.2, 880));
+        tmp_.write("assets/sound/rising.wav", wavTone(4.0, 220, true));
         tmp_.write("assets/common/broken.wav", "RIFF but not really a wave file");
         Files& files = Files::get();
         oldRoot_ = files.assetRoot();
@@ -98,7 +102,7 @@ TEST_F(AudioFiles, MusicPlaysPausesResumesAndStopsOnTheDummyDevice)
     EXPECT_TRUE(Mix_PlayingMusic());
     audio.pauseMusic();
     EXPECT_FALSE(audio.isMusicPlaying());
-    EXPECT_TRUE(Mix_PausedMusic());
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT) << "a pause fades out";
     audio.resumeMusic();
     EXPECT_TRUE(audio.isMusicPlaying());
     audio.stopMusic();
@@ -120,7 +124,7 @@ TEST_F(AudioFiles, EffectsGetUniqueIdsAndStopOneByOne)
     EXPECT_GT(looping, once);
     int ch = audio.channelOf(looping);
     ASSERT_GE(ch, 0);
-    EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Volume(ch, -1), MixerAudio::kEffectVolume / 2);
 
     audio.stopEffect(looping);
     EXPECT_EQ(audio.channelOf(looping), -1);
@@ -156,6 +160,124 @@ TEST_F(AudioFiles, ManyLoopingEffectsGetChannelsOfTheirOwn)
     EXPECT_EQ(Mix_Paused(-1), 0);
 }
 
+// What the mixer puts out around a stop and a pause, caught at its output.
+class AudioHeard : public AudioFiles {
+protected:
+    // In dB, the level of `ms` milliseconds from `fromMs` of a recording.
+    double level(const std::vector<float>& s, double fromMs, double ms) const
+    {
+        auto at = [&](double t) { return static_cast<size_t>(t * capture_.rate() / 1000); };
+        return MixCapture::levelDb(s, at(fromMs), at(ms));
+    }
+    size_t frames(double ms) const { return static_cast<size_t>(ms * capture_.rate() / 1000); }
+
+    MixCapture capture_; // before the mixer opens: it picks the driver
+};
+
+TEST_F(AudioHeard, StoppingALoopFadesItOutInsteadOfCuttingIt)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.hasDevice());
+    int id = 0;
+    std::vector<float> playing =
+        capture_.record(frames(100), [&] { id = audio.playEffect("click_btn.wav", true); });
+    ASSERT_FALSE(playing.empty());
+    const double steady = level(playing, 50, 50);
+    std::vector<float> stopping = capture_.record(frames(100), [&] { audio.stopEffect(id); });
+    ASSERT_FALSE(stopping.empty());
+    EXPECT_GT(level(stopping, 0, 3), steady - 1) << "still sounding the moment it is stopped";
+    // A straight fade over 30 ms: a quarter of the level at three quarters of the way.
+    EXPECT_NEAR(level(stopping, 21.5, 2), steady - 12, 2);
+    EXPECT_LT(level(stopping, MixerAudio::kFadeMs + 1, 60), -100) << "silent once faded";
+    EXPECT_EQ(audio.channelOf(id), -1);
+}
+
+TEST_F(AudioHeard, StoppingAnEffectThatAlreadyEndedLeavesItsChannelToTheNextAtFullLevel)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.hasDevice());
+    int once = 0;
+    std::vector<float> first =
+        capture_.record(frames(300), [&] { once = audio.playEffect("click_btn.wav"); });
+    ASSERT_FALSE(first.empty());
+    const double steady = level(first, 50, 50);
+    EXPECT_LT(level(first, 250, 50), -100) << "the 0.2 s effect has ended";
+    int next = 0;
+    std::vector<float> later = capture_.record(frames(150), [&] {
+        audio.stopEffect(once);
+        next = audio.playEffect("click_btn.wav", true);
+    });
+    ASSERT_FALSE(later.empty());
+    EXPECT_NEAR(level(later, 100, 50), steady, 1) << "the next effect on the channel is not faded out";
+    EXPECT_GE(audio.channelOf(next), 0);
+}
+
+TEST_F(AudioHeard, PausingTheMusicFadesItOutAndResumingGoesOnWhereItWas)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.hasDevice());
+    // The rising tone's level tells how far into the track the mixer is. (The mixer seeks in a WAV
+    // track to whole seconds only, so the pause comes just after one.)
+    std::vector<float> playing = capture_.record(frames(2200), [&] { audio.playMusic("rising.wav"); });
+    ASSERT_FALSE(playing.empty());
+    const double before = level(playing, 2180, 20);
+    EXPECT_GT(before, level(playing, 0, 100) + 20) << "the tone rises";
+
+    std::vector<float> pausing = capture_.record(frames(150), [&] { audio.pauseMusic(); });
+    ASSERT_FALSE(pausing.empty());
+    // The mixer fades music in steps of one buffer (23 ms here): half, then nothing.
+    EXPECT_NEAR(level(pausing, 0, 10), before - 6, 2) << "a step down, not a cut";
+    EXPECT_LT(level(pausing, 2 * MixerAudio::kFadeMs, 80), -100) << "silent once faded";
+    EXPECT_FALSE(audio.isMusicPlaying());
+
+    std::vector<float> resumed = capture_.record(frames(150), [&] { audio.resumeMusic(); });
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_TRUE(audio.isMusicPlaying());
+    // Where it was (a little further on at most), not from the start of the track.
+    EXPECT_NEAR(level(resumed, 100, 20), before, 2);
+    EXPECT_LT(level(resumed, 0, 10), before - 3) << "it fades back in";
+}
+
+// Every call that makes or stops a sound is one debug line, with the file as the caller named it,
+// whether or not there is a device to hear it on.
+TEST_F(AudioFiles, EverySoundCallIsLoggedAtDebugLevel)
+{
+    for (bool device : {true, false}) {
+        engine::log::Level old = engine::log::level();
+        engine::log::setLevel(engine::log::Level::Debug);
+        std::vector<std::string> lines;
+        {
+            MixerAudio audio(device);
+            ASSERT_EQ(audio.hasDevice(), device);
+            LogCapture logs;
+            audio.playMusic("sound/bg.wav");
+            audio.pauseMusic();
+            audio.resumeMusic();
+            int click = audio.playEffect("click_btn.wav");
+            int loop = audio.playEffect("click_btn.wav", true);
+            audio.stopEffect(loop);
+            audio.stopEffect(click);
+            audio.stopMusic();
+            audio.stopAllEffects();
+            for (const auto& [tag, message] : logs.lines())
+                if (tag == "Audio") lines.push_back(message);
+        }
+        engine::log::setLevel(old);
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "playMusic sound/bg.wav loop",
+                             "pauseMusic sound/bg.wav",
+                             "resumeMusic sound/bg.wav",
+                             "playEffect click_btn.wav id=1",
+                             "playEffect click_btn.wav loop id=2",
+                             "stopEffect 2 click_btn.wav",
+                             "stopEffect 1",
+                             "stopMusic sound/bg.wav",
+                             "stopAllEffects",
+                         }))
+            << (device ? "with a device" : "without one");
+    }
+}
+
 TEST_F(AudioFiles, MissingAndUndecodableFilesLogAndGiveNoId)
 {
     MixerAudio audio;
@@ -184,7 +306,7 @@ TEST_F(AudioFiles, MuteSilencesWithoutStopping)
     EXPECT_GE(audio.channelOf(id), 0);
     audio.setMuted(false);
     EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MixerAudio::kMusicVolume);
 }
 
 TEST_F(AudioFiles, AMutedServiceTouchesNoDeviceAndSaysNothing)

@@ -135,6 +135,11 @@ TEST_F(MaskStepsTest, TheShowerWetsAndDripsAndItsRinseFadesTheStainsThenStopsThe
     step(0.3f);
     EXPECT_FALSE(stains->isVisible());
     EXPECT_EQ(dripping->opacity(), 255);
+    // The suds went with them, so the whole hand comes back at the cream without them.
+    const std::vector<Node*> foam = childrenNotNamed(wholePart("paopao"), "paopao");
+    ASSERT_FALSE(foam.empty());
+    for (Node* area : foam)
+        EXPECT_FALSE(area->isVisible()) << area->name();
 }
 
 TEST_F(MaskStepsTest, TheTowelSkipsAWetAreaStillFadingInAndTheStepWaitsForIt)
@@ -216,7 +221,7 @@ TEST_F(MaskStepsTest, TheFileWorksWhereverItCoversACrackAndOiledNailsStay)
         EXPECT_TRUE(nail->isVisible());
 }
 
-TEST_F(MaskStepsTest, CreamShowsItsBlobsAndRubbingBrightensTheSheenUpToFullWithSevenBlobs)
+TEST_F(MaskStepsTest, CreamShowsItsBlobsAndRubbingBrightensTheSheenUpToFullAndNoFurther)
 {
     playUpTo(MASK_STEP_CREAM);
     step(1.05f);
@@ -240,6 +245,7 @@ TEST_F(MaskStepsTest, CreamShowsItsBlobsAndRubbingBrightensTheSheenUpToFullWithS
     // Two more blobs than the layout has, so the sheen's target would pass full opacity; below the
     // lowest blob of each hand, clear of every other.
     std::vector<Node*> blobs = childrenNamed(cream, "hushoushuang");
+    const size_t inLayout = blobs.size();
     for (int i = 0; i < 2; ++i) {
         Ref<Sprite> extra = Sprite::create("3/hushoushuang.png");
         extra->setName("hushoushuang");
@@ -248,7 +254,7 @@ TEST_F(MaskStepsTest, CreamShowsItsBlobsAndRubbingBrightensTheSheenUpToFullWithS
         cream->addChild(extra);
         blobs.push_back(extra.get());
     }
-    ASSERT_EQ(blobs.size(), 7u);
+    ASSERT_EQ(blobs.size(), inLayout + 2);
     Node* sheen = wholePart("hushoushuang");
     pickUp();
     for (size_t i = 0; i < blobs.size(); ++i) {
@@ -414,18 +420,18 @@ TEST_F(MaskStepsTest, ReleasesSometimesBringARemarkFromTheClient)
 namespace {
 
 // Blobs rubbed a frame apart, while the sheen is still brightening from the one before: each
-// still adds its 51, so one stroke over the five blobs ends at full opacity.
+// still adds its 51, so one stroke over every blob ends at full opacity.
 TEST_F(MaskStepsTest, AQuickStrokeOverEveryBlobBrightensTheSheenAllTheWay)
 {
     playUpTo(MASK_STEP_MASSAGE);
     step(0.6f);
     Node* sheen = wholePart("hushoushuang");
     const std::vector<Node*> blobs = childrenNamed(wholePart("hushoushuangpos"), "hushoushuang");
-    ASSERT_EQ(blobs.size(), 5u);
+    ASSERT_GE(blobs.size(), 5u) << "five blobs bring the sheen to full";
     pickUp();
     visit({blobs[0], blobs[1]}, 0, 0);
     EXPECT_LT(sheen->opacity(), 51) << "still on its way";
-    visit({blobs[2], blobs[3], blobs[4]}, 0, 0);
+    visit({blobs.begin() + 2, blobs.end()}, 0, 0);
     step(0.55f);
     EXPECT_EQ(sheen->opacity(), 255);
     drop();
@@ -433,5 +439,47 @@ TEST_F(MaskStepsTest, AQuickStrokeOverEveryBlobBrightensTheSheenAllTheWay)
     step(0.55f);
     EXPECT_EQ(sheen->opacity(), 0) << "and the completion's fade out is not fought by a brightening";
 }
+
+} // namespace
+
+namespace {
+
+// The close-up fades in over a second when the towel's step ends. Its marks are below full
+// opacity all that time, which is neither untreated nor treated: a release then passes no step,
+// and once the marks are there the same tool treats them. Steps after the needle are brought in
+// while the close-up is still coming, as a player who hurried through the steps before would.
+class CloseUpFadeInTest : public masktest::MaskSteps, public ::testing::WithParamInterface<MASK_STEP> {};
+
+TEST_P(CloseUpFadeInTest, AReleaseWhileTheCloseUpFadesInPassesNothingAndTheMarksWaitForTheTool)
+{
+    const MASK_STEP target = GetParam();
+    const Row& row = rows()[target - 1];
+    playUpTo(MASK_STEP_NEEDLE); // the fade-in starts now
+    if (target != MASK_STEP_NEEDLE) tray->setCurrentStep(target);
+    step(0.35f); // the tool has slid in; the marks are a third of the way in
+    std::vector<Node*> marks = row.marks(*this);
+    ASSERT_FALSE(marks.empty());
+    ASSERT_LT(marks[0]->opacity(), 255);
+    ASSERT_GT(marks[0]->opacity(), 0);
+
+    pickUp();
+    visit(marks, row.fx, row.fy, row.moves);
+    step(0.4f); // released 0.85 s after the towel's step ended
+    drop();
+    EXPECT_EQ(tray->getCurrentStep(), target) << "passed with nothing treated";
+    step(0.3f);
+    for (Node* mark : marks)
+        EXPECT_EQ(mark->opacity(), 255) << "still to be treated once it is there";
+
+    treat(row, marks);
+    EXPECT_EQ(tray->getCurrentStep(), target + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CloseUpFadeInTest,
+                         ::testing::Values(MASK_STEP_NEEDLE, MASK_STEP_SCISSORS, MASK_STEP_CLIPPER,
+                                           MASK_STEP_FILE, MASK_STEP_OIL),
+                         [](const ::testing::TestParamInfo<MASK_STEP>& info) {
+                             return std::string(MaskToolView::toolName(info.param));
+                         });
 
 } // namespace

@@ -8,6 +8,12 @@
 #include "app/TeskMainLayer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Sprite.h"
+#include "scenes/dress/DressListView.h"
+#include "scenes/dress/DressToolView.h"
+#include "scenes/dress/DressView.h"
+#include "scenes/makeup/MakeUpDrawView.h"
+#include "scenes/makeup/MakeUpListView.h"
+#include "scenes/makeup/MakeUpView.h"
 #include "scenes/show/PrintScreenView.h"
 #include "scenes/show/TeskPrintScreenManager.h"
 
@@ -179,6 +185,22 @@ TEST_F(PrintScreenTest, OpeningAgainCapturesAnewAndWritesTheNewPicture)
     EXPECT_TRUE(near(pixelAt(*second, {kWidth / 2, kHeight / 2}), {255, 0, 0, 255}));
 }
 
+TEST_F(PrintScreenTest, ClosingLetsTheWindowSizedCaptureGoAndAPhotoAskedForIsStillWritten)
+{
+    enter(SCENE_MAP);
+    Ref<PrintScreenView> view = open();
+    Ref<RenderTarget> capture(manager()->getScreenTexture());
+    ASSERT_NE(capture, nullptr);
+    tap(button(view, "photo"));
+    tap(button(view, "close"));
+    EXPECT_EQ(manager()->getScreenTexture(), nullptr) << "7.9 MiB kept after the view closed";
+    view = nullptr;
+    step(0.3f);
+    EXPECT_EQ(host->count("savePrintScreen"), 1u);
+    ASSERT_TRUE(fs::is_regular_file(album + "/photo.png"));
+    EXPECT_EQ(capture->refCount(), 1) << "only this test still holds the picture";
+}
+
 struct FailureCase {
     const char* what;
     enum { Missing, Empty, FileAsFolder, NoFolder, ReadOnlyFolder } kind;
@@ -306,6 +328,130 @@ TEST_F(PrintScreenTest, TheViewIsModalAndCloseRestoresTheBannerOnlyIfItWasShowin
     host->clear();
     tap(button(view, "close"));
     EXPECT_EQ(host->count("showBanner"), 0u);
+}
+
+// The icon lists listen ahead of every view ordered by the drawing. The photo view over them is
+// modal all the same: no touch reaches a list under it, and its buttons work where they cover one.
+class PhotoOverListTest : public PrintScreenTest {
+protected:
+    template <class T> static T* childOf(Node* parent)
+    {
+        for (auto& child : parent->children()) {
+            if (auto* found = dynamic_cast<T*>(child.get())) return found;
+        }
+        return nullptr;
+    }
+    static Rect boxOf(const Node* node)
+    {
+        return node->parent()->worldTransform().applyToRect(node->boundingBox());
+    }
+    static Node* floating()
+    {
+        return TeskEffectLayer::getInstance()->childByTag(TeskEffectLayer::kDraggedTag);
+    }
+
+    // The dressing scene with the rings' list slid in.
+    TeskListView* openRingList()
+    {
+        enter(SCENE_DRESS);
+        auto* dress = childOf<DressView>(TeskMainLayer::getInstance());
+        if (!dress) return nullptr;
+        auto* bar = childOf<DressToolView>(dress);
+        tap(bar->getUINode()->childByName("tool")->childByName("jiezhi"));
+        step(0.6f);
+        return dress->getListView();
+    }
+    // The polish scene's drawing view of nail 4 with its list in, the nail painted.
+    TeskListView* openPolishList()
+    {
+        enter(SCENE_MAKEUP);
+        auto* scene = childOf<MakeUpView>(TeskMainLayer::getInstance());
+        if (!scene) return nullptr;
+        step(MakeUpView::kStartSeconds + 0.05f);
+        tap(centreOf(scene->getUINode()->childByName("zhijia")->childByName("zhijia4")));
+        drawing = childOf<MakeUpDrawView>(scene);
+        if (!drawing) return nullptr;
+        step(0.6f); // the list's opening scroll
+        return childOf<MakeUpListView>(drawing);
+    }
+
+    // Taps, and pulls up and sideways, every icon of the list on screen.
+    void touchEveryIcon(TeskListView* list)
+    {
+        for (const auto& icon : list->getIconViews()) {
+            if (!icon->parent() || !boxOf(list->getScrollList()).contains(centreOf(icon.get()))) continue;
+            const Vec2 at = centreOf(icon.get());
+            tap(at);
+            for (Vec2 pull : {Vec2{0, 120}, Vec2{-120, 0}}) {
+                touchDown(at);
+                frames(1);
+                touchMove(at + pull);
+                frames(1);
+                EXPECT_EQ(floating(), nullptr) << "an icon was pulled out from under the photo view";
+                touchUp(at + pull);
+                frames(1);
+            }
+            ++touched;
+        }
+    }
+    // Taps the part of the button that lies over the list.
+    void tapWhereItCovers(Node* button, TeskListView* list)
+    {
+        const Rect b = boxOf(button), l = boxOf(list->getScrollList());
+        const Rect over{std::max(b.minX(), l.minX()), std::max(b.minY(), l.minY()),
+                        std::min(b.maxX(), l.maxX()) - std::max(b.minX(), l.minX()),
+                        std::min(b.maxY(), l.maxY()) - std::max(b.minY(), l.minY())};
+        ASSERT_GT(over.size.width, 0) << button->name() << " does not cover the list";
+        ASSERT_GT(over.size.height, 0) << button->name() << " does not cover the list";
+        tap(Vec2{over.midX(), over.midY()});
+        step(0.3f);
+    }
+
+    MakeUpDrawView* drawing = nullptr;
+    int touched = 0;
+};
+
+TEST_F(PhotoOverListTest, TheDressingListUnderThePhotoViewTakesNoTouchAndTheButtonsOverItWork)
+{
+    TeskListView* list = openRingList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    TeskData::getInstance()->JieZhiList[0] = 1; // a ring the clear icon would take off
+    Ref<PrintScreenView> view = open();
+    ASSERT_NE(view, nullptr);
+    host->clear();
+
+    touchEveryIcon(list);
+    EXPECT_GT(touched, 2);
+    EXPECT_EQ(TeskData::getInstance()->JieZhiList[0], 1) << "the clear icon was tapped through the view";
+    EXPECT_TRUE(host->calls().empty());
+
+    tapWhereItCovers(button(view, "photo"), list);
+    EXPECT_EQ(host->count("savePrintScreen"), 1u);
+    tapWhereItCovers(button(view, "email"), list);
+    EXPECT_EQ(host->count("sendEmailPrintScreen"), 1u);
+}
+
+TEST_F(PhotoOverListTest, ThePolishListUnderThePhotoViewTakesNoTouch)
+{
+    TeskListView* list = openPolishList();
+    ASSERT_NE(list, nullptr);
+    TeskData::getInstance()->setDrawZhiJiaNum(20);
+    auto* canvas = dynamic_cast<Sprite*>(drawing->getUINode()->childByName("zhijia")->childByName("zhitou"));
+    ASSERT_NE(canvas, nullptr);
+    // Stands for the painted nail: the clear icon would put the bare nail's picture back.
+    Ref<Image> paintedImage = Image::create(8, 8);
+    Ref<Texture> painted = Texture::create(paintedImage.get());
+    canvas->setTexture(painted);
+    Ref<PrintScreenView> view = open();
+    ASSERT_NE(view, nullptr);
+    host->clear();
+
+    touchEveryIcon(list);
+    EXPECT_GT(touched, 2);
+    EXPECT_EQ(TeskData::getInstance()->getDrawZhiJiaNum(), 20) << "an item was picked through the view";
+    EXPECT_EQ(canvas->texture(), painted.get()) << "the nail was wiped through the view";
+    EXPECT_TRUE(host->calls().empty());
 }
 
 } // namespace

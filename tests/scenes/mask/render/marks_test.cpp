@@ -21,6 +21,7 @@ class MaskMarksOnScreen : public masktest::MaskSteps {
 public:
     // For the table of kinds below.
     using MaskShell::childrenNamed;
+    using MaskShell::childrenNotNamed;
     using MaskShell::closeUpGroup;
     using MaskShell::pickUp;
     using MaskShell::visit;
@@ -111,6 +112,11 @@ Marks inGroup(const char* group, bool closeUp, const char* only = "")
     };
 }
 
+std::vector<Node*> foamAreas(MaskMarksOnScreen& t)
+{
+    return MaskMarksOnScreen::childrenNotNamed(t.wholePart("paopao"), "paopao");
+}
+
 // Each drip at the top of its fall, where it shows most.
 std::vector<Node*> drips(MaskMarksOnScreen& t)
 {
@@ -138,6 +144,8 @@ std::vector<Node*> sheen(MaskMarksOnScreen& t)
 TEST_F(MaskMarksOnScreen, EveryKindOfMarkShowsClearlyUntilItIsTreated)
 {
     const Kind kinds[] = {
+        // Where the soap still has to go: the areas other than the bubbles it leaves.
+        {"foam areas", MASK_STEP_SOAP, 0.6f, foamAreas, 0.1f},
         {"foam bubbles", MASK_STEP_SHOWER, 0.6f, inGroup("paopao", false, "paopao"), 0.1f},
         // One picture over both hands: its box is the whole layout.
         {"stains", MASK_STEP_SHOWER, 0.6f,

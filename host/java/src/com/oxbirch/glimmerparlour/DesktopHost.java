@@ -13,21 +13,19 @@ import java.util.HashSet;
 import java.util.List;
 import java.util.Locale;
 import java.util.Set;
-import java.util.concurrent.Executors;
-import java.util.concurrent.ScheduledExecutorService;
-import java.util.concurrent.TimeUnit;
 import java.util.function.Supplier;
 
 /**
  * The host on a desktop, in Java: pictures go to an album folder under the user's pictures
  * directory, mail and store links go to the desktop's own helpers (xdg-email, xdg-open, started
  * without a shell), and the adverts are simulated: a requested banner reports itself loaded half
- * a second later, from a timer thread, and the window's close key closes it.
+ * a second of the game's time later, and the window's close key closes it.
  */
 public class DesktopHost implements HostCalls {
     public static final String ALBUM = "GlimmerParlour";
     public static final String BANNER_HEIGHT = "50";
-    public static final long BANNER_LOAD_MILLIS = 500;
+    /** Game time, not real time: a headless run plays far faster than the clock on the wall. */
+    public static final float BANNER_LOAD_SECONDS = 0.5f;
     private static final int MAX_NAME_TRIES = 10000;
     private static final DateTimeFormatter STAMP = DateTimeFormatter.ofPattern("yyyyMMdd-HHmmss");
 
@@ -38,11 +36,6 @@ public class DesktopHost implements HostCalls {
 
     private final Path picturesOverride;
     private Launcher launcher = argv -> new ProcessBuilder(argv).inheritIO().start();
-    private final ScheduledExecutorService timer = Executors.newSingleThreadScheduledExecutor(r -> {
-        Thread t = new Thread(r, "banner timer");
-        t.setDaemon(true);
-        return t;
-    });
     private volatile boolean bannerShowing;
     private String lastPicture = "";
     private final Set<String> handedOut = new HashSet<>();
@@ -81,6 +74,27 @@ public class DesktopHost implements HostCalls {
 
     private static void log(String text) {
         System.err.println("[JavaHost] " + text);
+    }
+
+    /** The package the game is installed as. */
+    public static final String OWN_PACKAGE = "com.oxbirch.glimmerparlour.tavrin";
+
+    /**
+     * The installed packages to report ("a,b"): the game's own, since it is running, then those of
+     * the command line's --installed, as the native desktop host reports them.
+     */
+    public static String installedPackages(String[] args) {
+        StringBuilder packages = new StringBuilder(OWN_PACKAGE);
+        for (int i = 0; i < args.length; i++) {
+            String value = null;
+            if (args[i].equals("--installed") && i + 1 < args.length) {
+                value = args[++i];
+            } else if (args[i].startsWith("--installed=")) {
+                value = args[i].substring("--installed=".length());
+            }
+            if (value != null && !value.isEmpty()) packages.append(',').append(value);
+        }
+        return packages.toString();
     }
 
     /** Only http, https and market links with something after "://", without spaces or controls. */
@@ -226,11 +240,12 @@ public class DesktopHost implements HostCalls {
 
     @Override
     public void showBanner() {
+        // A state is said once: the game asks again at every scene change.
+        if (!bannerShowing) log("banner requested");
         bannerShowing = true;
-        log("banner requested");
-        timer.schedule(() -> {
+        GlimmerNative.afterGameTime(BANNER_LOAD_SECONDS, () -> {
             if (bannerShowing) ADBannerManager.onBannerSuccess();
-        }, BANNER_LOAD_MILLIS, TimeUnit.MILLISECONDS);
+        });
     }
 
     @Override

@@ -25,4 +25,13 @@ public final class GlimmerNative {
 
     /** Ends the running game after its current frame. Any thread. */
     public static native void quit();
+
+    /**
+     * Runs {@code task} on the game's thread once {@code seconds} of the game's own time have
+     * passed: the clock a headless run steps ahead of real time, so a host's delays land on the
+     * same frame in every run. Asked on the game's thread (inside a host call) the time counts
+     * from now, from another thread from the game's next frame. Nothing runs when no game is
+     * running, or when the game ends first.
+     */
+    public static native void afterGameTime(float seconds, Runnable task);
 }

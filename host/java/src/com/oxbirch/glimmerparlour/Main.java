@@ -15,6 +15,9 @@ public final class Main {
     public static void main(String[] args) {
         GlimmerNative.load();
         GlimmerHost.install(new DesktopHost(picturesDir(args)));
+        // Queued before the game starts, the list reaches it in its first frame, before any
+        // catalogue answer.
+        APPListManager.setAppList(DesktopHost.installedPackages(args));
         CountDownLatch ended = new CountDownLatch(1);
         // Ctrl-C or a kill ends the VM: let the game finish its frame and shut down first.
         Runtime.getRuntime().addShutdownHook(new Thread(() -> {

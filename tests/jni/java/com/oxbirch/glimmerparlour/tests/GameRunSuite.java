@@ -7,6 +7,8 @@ import com.oxbirch.glimmerparlour.GlimmerNative;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Collections;
 import java.util.List;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
@@ -85,6 +87,35 @@ public final class GameRunSuite {
         Check.isTrue(init >= 0 && init + 1 < calls.size(), "calls after onAllInit: " + host.texts());
         long heldMillis = (calls.get(init + 1).nanos - calls.get(init).nanos) / 1_000_000;
         Check.isTrue(heldMillis >= pauseMillis - 20, "the game was held " + heldMillis + " ms");
+    }
+
+    public static void testTasksOnTheGamesClockRunOnItsThreadInGameTime() throws Exception {
+        Path dir = scratch("clock");
+        RecordingHost host = new RecordingHost();
+        List<String> ran = Collections.synchronizedList(new ArrayList<>());
+        host.onCall("onAllInit", () -> {
+            GlimmerNative.afterGameTime(1.0f, () -> ran.add("a second later on " + Thread.currentThread().getName()));
+            GlimmerNative.afterGameTime(100f, () -> ran.add("after the game ended"));
+            GlimmerNative.afterGameTime(0.5f, () -> {
+                throw new IllegalStateException("a failing host task");
+            });
+            Thread t = new Thread(() -> GlimmerNative.afterGameTime(0.2f,
+                    () -> ran.add("asked from another thread, run on " + Thread.currentThread().getName())),
+                    "host timer thread");
+            t.start();
+            try {
+                t.join();
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+        });
+        // Three seconds of game time pass in a small part of a real second headless: a delay on
+        // the wall clock would come after the game had ended.
+        int status = run(dir, "wait 0.7\ntapnode di/agree\nwait 3\n", host);
+        Check.equal(0, status, "exit status: a throwing task does not stop the game");
+        Check.equal(List.of("asked from another thread, run on main", "a second later on main"), ran, "tasks run");
+        GlimmerNative.afterGameTime(0f, () -> ran.add("with no game running"));
+        Check.equal(2, ran.size(), "nothing runs without a game");
     }
 
     public static void testTheCommandLineIsTheDesktopProgramsOne() {

@@ -32,6 +32,22 @@ public final class HostCallsSuite {
             Check.equal(r[1], DesktopHost.isOpenableLink((String) r[0]), "isOpenableLink(" + r[0] + ")");
     }
 
+    public static void testTheGameItselfIsReportedInstalledBeforeThoseOfTheCommandLine() {
+        String own = DesktopHost.OWN_PACKAGE;
+        Object[][] rows = {
+            {new String[] {}, own},
+            {new String[] {"--headless", "--mute"}, own},
+            {new String[] {"--installed", "com.example.a,com.example.b"}, own + ",com.example.a,com.example.b"},
+            {new String[] {"--installed=com.example.a", "--mute"}, own + ",com.example.a"},
+            {new String[] {"--installed"}, own},
+            {new String[] {"--installed="}, own},
+        };
+        for (Object[] r : rows) {
+            String[] args = (String[]) r[0];
+            Check.equal(r[1], DesktopHost.installedPackages(args), "installedPackages(" + String.join(" ", args) + ")");
+        }
+    }
+
     public static void testLinksGoToTheOpenerAsOneArgumentAndRefusedOnesNowhere() throws IOException {
         DesktopHost host = new DesktopHost(Scratch.dir("host"));
         List<List<String>> launched = new ArrayList<>();
