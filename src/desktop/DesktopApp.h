@@ -68,6 +68,8 @@ private:
     bool pumpEvents();
     void onKey(const SDL_KeyboardEvent& key);
     void shutDown();
+    // Prints what --check-redraw found; a difference makes the run a failure.
+    void reportRedrawCheck();
     int exitStatus() const;
 
     std::string program_;
@@ -84,4 +86,5 @@ private:
     bool inBackground_ = false;
     bool stalled_ = false;  // a headless run whose frame loop stopped for good
     bool noWindow_ = false; // a windowed run that found no display and has no script to play
+    bool redrawDiffered_ = false;
 };
