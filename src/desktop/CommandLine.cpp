@@ -8,15 +8,17 @@ namespace {
 // The largest window side anything downstream (screenshots, off-screen targets) accepts.
 constexpr long kMaxSide = 8192;
 
-bool toInt(const std::string& text, long low, long high, long& out)
+// In 64 bits whatever the platform: a long has 32 on a phone's or a browser's 32-bit targets, too
+// few for a seed's range.
+template <typename T> bool toInt(const std::string& text, long long low, long long high, T& out)
 {
     if (text.empty() || text.size() > 12) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
     errno = 0;
-    long v = std::strtol(text.c_str(), nullptr, 10);
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
     if (errno == ERANGE || v < low || v > high) return false;
-    out = v;
+    out = static_cast<T>(v);
     return true;
 }
 
@@ -111,8 +113,8 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
             if (!value(o.installed)) return r;
         } else if (name == "--seed") {
             if (!value(v)) return r;
-            long seed = 0;
-            if (!toInt(v, 0, 4294967295L, seed)) {
+            long long seed = 0;
+            if (!toInt(v, 0, 4294967295LL, seed)) {
                 r.error = "bad --seed \"" + v + "\": expected a whole number from 0 to 4294967295";
                 return r;
             }
@@ -123,6 +125,15 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
             if (!value(v)) return r;
             if (!toInt(v, 1, 1000000000, o.monkey)) {
                 r.error = "bad --monkey \"" + v + "\": expected a number of events, 1 or more";
+                return r;
+            }
+        } else if (name == "--full-redraw") {
+            if (!flag()) return r;
+            o.fullRedraw = true;
+        } else if (name == "--check-redraw") {
+            if (!value(v)) return r;
+            if (!toInt(v, 1, 1000000, o.checkRedraw)) {
+                r.error = "bad --check-redraw \"" + v + "\": expected a number of frames, 1 or more";
                 return r;
             }
         } else {
@@ -166,6 +177,9 @@ std::string CommandLine::usage(const std::string& program)
            "                        the time in a window); the log names the seed used\n"
            "  --monkey N            play N random events (touches, drags, back keys, host callbacks),\n"
            "                        then exit; --seed seeds them too\n"
+           "  --full-redraw         draw every changed frame whole (windows redraw only what changed)\n"
+           "  --check-redraw N      draw every frame by its changes (headless too) and compare every\n"
+           "                        N-th with a full redraw; any difference fails the run (status 1)\n"
            "  --help                this text\n"
            "keys: Escape or Backspace = back, B = close the banner\n";
 }

@@ -157,6 +157,7 @@ int DesktopApp::run(int argc, char** argv)
     } else {
         runWindowed();
     }
+    reportRedrawCheck();
     int status = exitStatus();
     shutDown();
     if (embedding_.catchSignals) alarm(0); // the run ended: nothing left for the watchdog
@@ -230,6 +231,8 @@ bool DesktopApp::openWindow()
     w.width = options_.width;
     w.height = options_.height;
     w.headless = headless_;
+    w.redrawChanges = !options_.fullRedraw;
+    w.checkRedrawEvery = static_cast<int>(options_.checkRedraw);
     if (!headless_) {
         window_ = Window::create(w);
         // SDL falls back to its invisible drivers when the display cannot be reached.
@@ -268,7 +271,7 @@ bool DesktopApp::openWindow()
     Director& director = Director::get();
     Size size = director.windowSize();
     if (options_.safeTop > 0) director.setSafeArea({0, 0, size.width, size.height - options_.safeTop});
-    if (headless_) {
+    if (headless_ && options_.checkRedraw == 0) {
         director.setDrawEveryFrame(false);
         Texture::setUploadOnFirstDraw(true);
     }
@@ -392,6 +395,8 @@ void DesktopApp::runHeadless()
                     app->finishInBrowser();
                     return;
                 }
+                // An answer on its way arrives only while the browser has control.
+                if (app->waitedForAnswer_) return;
             }
         },
         this, 0, 1);
@@ -418,7 +423,7 @@ bool DesktopApp::headlessFrame()
     }
     // Headless time runs far ahead of the network: a frame waits a moment for an answer on
     // its way, so what a script sees does not depend on how busy the machine is.
-    HttpClient::get().waitForAnswer(kHeadlessAnswerWait);
+    waitedForAnswer_ = HttpClient::get().waitForAnswer(kHeadlessAnswerWait);
     director.step(director.frameInterval());
     return true;
 }
@@ -504,6 +509,7 @@ void DesktopApp::finishInBrowser()
 int DesktopApp::exitStatus() const
 {
     if (stalled_) return kFailure;
+    if (redrawDiffered_) return kFailure;
     // A window closed by the player or a game that asked to end is a clean exit, script or not.
     if (!script_ || !script_->isFinished()) return kOk;
     switch (script_->status()) {
@@ -513,6 +519,28 @@ int DesktopApp::exitStatus() const
         return kFailure;
     default:
         return kOk;
+    }
+}
+
+void DesktopApp::reportRedrawCheck()
+{
+    const RedrawCheck* check = window_ ? window_->redrawCheck() : nullptr;
+    if (!check) return;
+    // One line the scripts and tests read whatever the log level.
+    const KeptFrame* kept = window_->keptFrame();
+    const double share = kept && kept->pixelsInAll() > 0
+                             ? 100.0 * static_cast<double>(kept->pixelsRedrawnInAll()) /
+                                   static_cast<double>(kept->pixelsInAll())
+                             : 0.0;
+    std::fprintf(
+        stderr,
+        "redraw check: %lld of %lld frames compared differ from a full redraw (%.1f %% of the pixels "
+        "redrawn)\n",
+        static_cast<long long>(check->framesDiffering()), static_cast<long long>(check->framesCompared()),
+        share);
+    if (check->framesDiffering() > 0) {
+        std::fprintf(stderr, "redraw check: the first: %s\n", check->firstDifference().c_str());
+        redrawDiffered_ = true;
     }
 }
 

@@ -68,6 +68,8 @@ private:
     bool pumpEvents();
     void onKey(const SDL_KeyboardEvent& key);
     void shutDown();
+    // Prints what --check-redraw found; a difference makes the run a failure.
+    void reportRedrawCheck();
     int exitStatus() const;
 
     std::string program_;
@@ -79,8 +81,10 @@ private:
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<Monkey> monkey_;
     uint64_t lastFrame_ = 0; // the performance counter at the last windowed frame
+    bool waitedForAnswer_ = false; // the last headless frame had an answer to wait for
     bool mouseDown_ = false;
     bool inBackground_ = false;
     bool stalled_ = false;  // a headless run whose frame loop stopped for good
     bool noWindow_ = false; // a windowed run that found no display and has no script to play
+    bool redrawDiffered_ = false;
 };

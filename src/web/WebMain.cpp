@@ -2,7 +2,9 @@
 // The page (web/index.html) downloads the asset pack, mounts the saved settings, and calls main with
 // the arguments its address asked for; the run loop then follows the browser's animation frames.
 #include "desktop/DesktopApp.h"
+#include "app/TeskScreenManager.h"
 #include "desktop/NodePath.h"
+#include "desktop/SceneDump.h"
 #include "engine/input/Listener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -40,6 +42,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gp_node_box(const char* path)
                       r.size.height);
         answer = text;
     }
+    return answer.c_str();
+}
+
+// The running scene as the desktop program's dumps write it, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gp_scene_json()
+{
+    static std::string answer;
+    answer = SceneDump::toJson(0.0, TeskScreenManager::getInstance()->getCurrentScene(),
+                               engine::Director::get().runningScene());
     return answer.c_str();
 }
 

@@ -69,19 +69,6 @@ void deliver(const GateRef& gate, uint64_t id, uint64_t generation, HttpClient::
     gate->answered.notify_all();
 }
 
-bool speaksHttp(const std::string& url)
-{
-    auto starts = [&](const char* scheme) {
-        size_t n = std::char_traits<char>::length(scheme);
-        if (url.size() <= n) return false;
-        for (size_t i = 0; i < n; ++i) {
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        }
-        return true;
-    };
-    return starts("http://") || starts("https://");
-}
-
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     auto* req = static_cast<Request*>(user);
@@ -305,7 +292,7 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
         id = ++w.gate->lastId;
         w.gate->unanswered[id] = {url, 0};
     }
-    if (!speaksHttp(url)) {
+    if (!HttpClient::speaksHttp(url)) {
         HttpResponse r;
         r.tag = tag;
         r.url = url;
@@ -333,16 +320,16 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
     curl_multi_wakeup(w.multi);
 }
 
-void HttpClient::waitForAnswer(std::chrono::milliseconds bound)
+bool HttpClient::waitForAnswer(std::chrono::milliseconds bound)
 {
     Worker& w = *worker_;
-    if (w.closed) return;
+    if (w.closed) return false;
     std::vector<std::string> givenUp;
+    bool anyWaited = false;
     {
         std::unique_lock<std::mutex> lock(w.gate->countMutex);
         // Only requests still within their first frames are waited for: a server that never
         // answers costs each request a few frames of real time, not every frame for ever.
-        bool anyWaited = false;
         for (auto& [id, request] : w.gate->unanswered) {
             if (request.framesWaited >= kAnswerWaitFrames) continue;
             anyWaited = true;
@@ -356,6 +343,7 @@ void HttpClient::waitForAnswer(std::chrono::milliseconds bound)
     for (const std::string& url : givenUp)
         log::info("Http", "no answer from %s after %d frames; frames go on without waiting for it",
                   url.c_str(), kAnswerWaitFrames);
+    return anyWaited;
 }
 
 void HttpClient::cancelAll()

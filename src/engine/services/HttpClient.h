@@ -42,6 +42,20 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     void get(const std::string& url, const std::string& tag, Callback done);
+    // Whether the client speaks the address's scheme: http or https, in any case.
+    static bool speaksHttp(const std::string& url)
+    {
+        auto starts = [&](const char* scheme) {
+            size_t n = std::char_traits<char>::length(scheme);
+            if (url.size() <= n) return false;
+            for (size_t i = 0; i < n; ++i) {
+                char c = url[i];
+                if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scheme[i]) return false;
+            }
+            return true;
+        };
+        return starts("http://") || starts("https://");
+    }
 
     // These apply to requests asked for after the call.
     void setConnectTimeout(std::chrono::milliseconds t) { connectTimeout_ = t; }
@@ -55,8 +69,10 @@ public:
     // posted (it runs in the next frame step); returns at once when none is on its way. For runs on
     // a virtual clock, which would otherwise race far ahead of the network. Each request is waited
     // for by its first kAnswerWaitFrames calls only (one line in the log when that runs out), so a
-    // server that never answers costs a run at most that many bounds per request.
-    void waitForAnswer(std::chrono::milliseconds bound);
+    // server that never answers costs a run at most that many bounds per request. True when a
+    // request was waited for. A browser cannot block: there it only counts the frames, and the
+    // caller lets the browser run (the answer arrives between two of its frames).
+    bool waitForAnswer(std::chrono::milliseconds bound);
     static constexpr int kAnswerWaitFrames = 20;
 
     // Forgets every request asked for so far: transfers on their way are cut, waiting ones are not
