@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Utf8Text.h"
-#include "engine/render/AssetPath.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
@@ -20,7 +19,6 @@ namespace engine {
 namespace {
 
 const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-std::string fontOverride;
 // Open fonts by pixel size, kept for the process and closed when it ends.
 struct FontCache : std::map<int, TTF_Font*> {
     ~FontCache()
@@ -111,20 +109,8 @@ SDL_Surface* blockSurface(TTF_Font* font, const std::string& block, float width)
 
 } // namespace
 
-void Label::setFontFile(const std::string& path)
-{
-    fontOverride = path;
-    for (auto& [size, font] : fonts)
-        TTF_CloseFont(font);
-    fonts.clear();
-}
-
 std::string Label::fontFile()
 {
-    if (!fontOverride.empty()) {
-        std::string path = resolveAssetPath(fontOverride);
-        return path.empty() ? fontOverride : path;
-    }
     if (const char* env = std::getenv("GP_FONT"); env && *env) return env;
     return kDefaultFont;
 }
@@ -149,12 +135,6 @@ void Label::setText(const std::string& text)
 {
     if (text == text_) return;
     text_ = text;
-    render();
-}
-
-void Label::setFontSize(float size)
-{
-    fontSize_ = size > 0 ? size : 1;
     render();
 }
 

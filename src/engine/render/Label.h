@@ -23,7 +23,6 @@ public:
 
     void setText(const std::string& text);
     const std::string& text() const { return text_; }
-    void setFontSize(float size);
     float fontSize() const { return fontSize_; }
     void setWidth(float width);
     float width() const { return width_; }
@@ -39,8 +38,7 @@ public:
     // Number of textures the text is kept in (more than one only for very tall blocks).
     size_t stripCount() const { return strips_.size(); }
 
-    // The font file used by every label (the default looks in the system's font folder).
-    static void setFontFile(const std::string& path);
+    // The font file used by every label: $GP_FONT, or the one in the system's font folder.
     static std::string fontFile();
 
     void draw(Renderer& renderer, const Affine& world) override;
