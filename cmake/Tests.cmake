@@ -11,11 +11,15 @@ foreach(f ${GP_TEST_FILES})
   list(APPEND GP_TEST_DIRS ${d})
 endforeach()
 list(REMOVE_DUPLICATES GP_TEST_DIRS)
+if(NOT GP_JNI)
+  list(REMOVE_ITEM GP_TEST_DIRS ${CMAKE_SOURCE_DIR}/tests/jni)
+endif()
 
 file(GLOB_RECURSE GP_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(test_support STATIC ${GP_TEST_SUPPORT} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(test_support PUBLIC desktop_core game engine GTest::gtest GTest::gmock PkgConfig::HTTPLIB PRIVATE gp_warnings)
+# The tests see src/ through the layers' own include roots, all of them below the desktop program.
+target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(test_support PUBLIC desktop GTest::gtest GTest::gmock PkgConfig::HTTPLIB PRIVATE gp_warnings)
 target_compile_definitions(test_support PUBLIC
   GP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GP_BINARY_DIR="${CMAKE_BINARY_DIR}")
 if(TARGET tool_support)
@@ -28,6 +32,9 @@ foreach(d ${GP_TEST_DIRS})
   file(GLOB srcs CONFIGURE_DEPENDS ${d}/*_test.cpp)
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE test_support GTest::gtest_main gp_warnings)
+  if(name STREQUAL "jni")
+    gp_jni_tests(${name}_tests)
+  endif()
   # Tests run headless and silent. gtest_discover_tests would split an ENVIRONMENT list at its ";",
   # so the variables come through `env` as the program's launcher instead.
   set(launcher env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy)
