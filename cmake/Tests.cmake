@@ -62,3 +62,26 @@ foreach(d ${GP_TEST_DIRS})
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)
 endforeach()
+
+# The layers as the compiler sees them (cmake/Layers.cmake): an include the order forbids is not
+# found, one it allows compiles (through the links of the links, too).
+function(gp_layer_probe test library header expect)
+  # The layers' roots as -I, the libraries' folders as -isystem, as in the library's own build.
+  string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" roots "${CMAKE_BINARY_DIR}/include/")
+  string(PREPEND roots "^")
+  set(dirs "$<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>")
+  add_test(NAME ${test}
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
+      "-I$<JOIN:$<FILTER:${dirs},INCLUDE,${roots}>,;-I>"
+      "-isystem;$<JOIN:$<FILTER:${dirs},EXCLUDE,${roots}>,;-isystem;>"
+      "-DGP_PROBE_HEADER=\"${header}\"" ${CMAKE_SOURCE_DIR}/tests/tree/layer_probe.cpp
+    COMMAND_EXPAND_LISTS)
+  if(expect STREQUAL "NOT_FOUND")
+    # Failing for any other reason (a broken probe) is no proof.
+    set_tests_properties(${test} PROPERTIES PASS_REGULAR_EXPRESSION "${header}'?(: No such file| file not found)")
+  endif()
+endfunction()
+gp_layer_probe(Layers.AnUpwardIncludeFailsToCompile app game/GameAssembly.h NOT_FOUND)
+gp_layer_probe(Layers.TheEngineIncludesOnlyItself engine host/HostBridge.h NOT_FOUND)
+gp_layer_probe(Layers.AFolderOfTheSameLevelNotLinkedFailsToCompile scenes_flow scenes/mask/TeskDropView.h NOT_FOUND)
+gp_layer_probe(Layers.AnIncludeFromBelowCompiles scenes_dress privacy/YinSiView.h COMPILES)
