@@ -1,5 +1,7 @@
 # One test executable per folder of tests/ that holds *_test.cpp files:
 # tests/engine/actions/*_test.cpp becomes engine_actions_tests.
+# Unlike src/ (cmake/Sources.cmake), test files are found, not listed: nothing references a test,
+# so one left out of a list would be missed by no link and no test, only by a reader.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
