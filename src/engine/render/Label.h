@@ -23,7 +23,6 @@ public:
 
     void setText(const std::string& text);
     const std::string& text() const { return text_; }
-    void setFontSize(float size);
     float fontSize() const { return fontSize_; }
     void setWidth(float width);
     float width() const { return width_; }
@@ -41,8 +40,7 @@ public:
     // Pixels the text is kept in, over all its textures.
     size_t pixelCount() const;
 
-    // The font file used by every label (the default looks in the system's font folder).
-    static void setFontFile(const std::string& path);
+    // The font file used by every label: $GP_FONT, or the one in the system's font folder.
     static std::string fontFile();
 
     void draw(Renderer& renderer, const Affine& world) override;
