@@ -37,6 +37,7 @@ struct OpenFont {
     }
 };
 OpenFont openFont;
+std::string fontOverride;
 
 TTF_Font* fontOfSize(int size)
 {
@@ -174,8 +175,15 @@ SDL_Surface* blockSurface(TTF_Font* font, const std::string& block, float width)
 
 } // namespace
 
+void Label::setFontFile(const std::string& path)
+{
+    fontOverride = path;
+    openFont.close();
+}
+
 std::string Label::fontFile()
 {
+    if (!fontOverride.empty()) return fontOverride;
     if (const char* env = std::getenv("GP_FONT"); env && *env) return env;
     return kDefaultFont;
 }

@@ -40,7 +40,9 @@ public:
     // Pixels the text is kept in, over all its textures.
     size_t pixelCount() const;
 
-    // The font file used by every label: $GP_FONT, or the one in the system's font folder.
+    // The font file used by every label: the one set here, else $GP_FONT, else the one in the
+    // system's font folder. Setting it closes the open font; "" goes back to the default.
+    static void setFontFile(const std::string& path);
     static std::string fontFile();
 
     void draw(Renderer& renderer, const Affine& world) override;

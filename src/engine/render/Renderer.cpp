@@ -151,6 +151,11 @@ void Renderer::popTarget()
     applyClip();
 }
 
+Size Renderer::targetSize() const
+{
+    return {static_cast<float>(levels_.back().width), static_cast<float>(levels_.back().height)};
+}
+
 SDL_FPoint Renderer::toTarget(Vec2 p) const { return {p.x, static_cast<float>(levels_.back().height) - p.y}; }
 
 void Renderer::drawQuad(SDL_Texture* texture, const Affine& world, const Rect& local, const Rect& uv,
