@@ -15,8 +15,8 @@ include(UseJava)
 set_property(TARGET engine game desktop_core PROPERTY POSITION_INDEPENDENT_CODE ON)
 
 file(GLOB JNI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/jni/*.cpp)
-# The desktop program's run loop (not in desktop_core, which the executable's main completes).
-add_library(jni_core OBJECT ${JNI_SOURCES} ${CMAKE_SOURCE_DIR}/src/desktop/DesktopApp.cpp)
+# The run itself (command line, script, monkey, loop) comes from desktop_core and the engine.
+add_library(jni_core OBJECT ${JNI_SOURCES})
 set_property(TARGET jni_core PROPERTY POSITION_INDEPENDENT_CODE ON)
 target_include_directories(jni_core PUBLIC ${JNI_INCLUDE_DIRS})
 target_link_libraries(jni_core PUBLIC desktop_core game PRIVATE gp_warnings)

@@ -11,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Window.h"
+#include "engine/run/RunLoop.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CellList.h"
@@ -316,14 +317,19 @@ int main(int argc, char** argv)
     makePictures();
     Demo demo;
     demo.build();
+    RunLoop loop(window, headless ? RunLoop::Clock::Virtual : RunLoop::Clock::Real, {});
     if (!headless) {
-        window->runLoop();
+        loop.runPaced();
         Director::get().reset();
         return 0;
     }
-    Director::get().advance(120);
+    auto play = [&loop](int frames) {
+        for (int i = 0; i < frames && loop.step(); ++i) {
+        }
+    };
+    play(120);
     demo.script();
-    Director::get().advance(36);
+    play(36);
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(shot).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
