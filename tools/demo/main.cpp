@@ -267,23 +267,24 @@ struct Demo {
         Director::get().runScene(scene);
     }
 
-    // Headless runs play a short script so the screenshot shows a moved heart and a tinted row.
-    void script()
+    // Headless runs play a short script so the screenshot shows a moved heart and a tinted row;
+    // `play` runs that many frames.
+    void script(const std::function<void(int frames)>& play)
     {
         Size w = Director::get().windowSize();
         auto& in = Director::get().input();
         in.touchDown(1, heart->position());
-        Director::get().advance(2);
+        play(2);
         for (int i = 1; i <= 20; ++i) {
             in.touchMove(1, heart->position() + Vec2{-9, -5});
-            Director::get().advance(1);
+            play(1);
         }
         in.touchUp(1, heart->position());
         in.touchDown(2, {40 + 250, 200});
-        Director::get().advance(1);
+        play(1);
         in.touchUp(2, {40 + 250, 200});
         in.touchDown(3, {w.width / 2, 60});
-        Director::get().advance(1);
+        play(1);
         in.touchUp(3, {w.width / 2, 60});
     }
 };
@@ -328,7 +329,7 @@ int main(int argc, char** argv)
         }
     };
     play(120);
-    demo.script();
+    demo.script(play);
     play(36);
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(shot).parent_path();
