@@ -3,11 +3,23 @@
 # display, or one that cannot be reached) it plays the whole game headless instead (the full road,
 # tools/scripts/fullroad.txt, from the consent dialog to the photo) and says where its screenshots
 # and the photo are. Extra arguments go to the game (see build/glimmerparlour --help).
-# With --java first, the game runs inside the JVM, driven by the Java host (host/java/).
+# With --java first, the game runs inside the JVM, driven by the Java host (host/java/). With --web
+# first, it builds the browser site (build-web/site) and serves it with the sample promotion server
+# on http://127.0.0.1:8080 (GP_WEB_PORT) until interrupted; --web --build-only only builds it.
 set -euo pipefail
 cd "$(dirname "$0")"
 java_host=
 if [ "${1:-}" = "--java" ]; then java_host=1; shift; fi
+if [ "${1:-}" = "--web" ]; then
+  shift
+  ./scripts/setup
+  scripts/build-web
+  [ "${1:-}" = "--build-only" ] && exit 0
+  # The site and the sample promotion server from one origin: the page asks its own address for
+  # the catalogue and the policy.
+  echo "run.sh: the game is at http://127.0.0.1:${GP_WEB_PORT:-8080}/ (Ctrl-C stops the server)"
+  exec "${GP_BUILD_DIR:-build}/promo-server" --port "${GP_WEB_PORT:-8080}" --site build-web/site "$@"
+fi
 ./scripts/setup
 build=${GP_BUILD_DIR:-build}
 # The same configuration as ./test.sh, so one after the other rebuilds nothing twice; only the

@@ -5,7 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup
 build=${GP_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DGP_WERROR=ON ${GP_CMAKE_ARGS:-} >/dev/null
+web_tests=ON
+[ "${GP_WEB:-1}" = 0 ] && web_tests=OFF
+cmake -S . -B "$build" -G Ninja -DGP_WERROR=ON -DGP_WEB_TESTS=$web_tests ${GP_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build"
+# The browser site, for the browser tests (GP_WEB=0 leaves both out).
+if [ "${GP_WEB:-1}" != 0 ]; then
+  GP_BUILD_DIR=$build scripts/build-web
+fi
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" ${GP_CTEST_ARGS:-}

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+[ -x /usr/bin/time ] || { echo "bomb_memory: /usr/bin/time is missing (apt-get install time, or scripts/setup)" >&2; exit 1; }
 cp -r "$build/assets" "$work/assets"
 victim="$work/assets/kehu/client.png"
 cp "$victim" "$work/client.png"

@@ -6,10 +6,14 @@
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageFit.h"
+#include "engine/render/Label.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/services/Files.h"
 #include "engine/services/Settings.h"
 #include "privacy/PolicyBody.h"
+#include "privacy/YinSiZhengCeKuangView.h"
+#include "privacy/YinSiZhengCeManager.h"
 #include "promo/CatalogueBody.h"
 
 #include <benchmark/benchmark.h>
@@ -125,6 +129,65 @@ void Policy(benchmark::State& state, const std::string& body)
         benchmark::DoNotOptimize(parsePolicyBody(body).has_value());
 }
 
+// The policy as the client takes it in: its HTML turned into lines of text.
+void PolicyText(benchmark::State& state, const std::string& html)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(YinSiZhengCeManager::toPlainText(html).size());
+}
+
+// The policy page's text laid out, as the page does it: at most its lines, in the "info" label's
+// font and width. The figure to watch besides the time is the pixels the label keeps.
+void PolicyPage(benchmark::State& state, const std::string& html)
+{
+    quiet();
+    std::string text = YinSiZhengCeKuangView::linesToShow(YinSiZhengCeManager::toPlainText(html));
+    size_t pixels = 0;
+    for (auto _ : state) {
+        Ref<Label> info = Label::create(text, 24, 640);
+        pixels = info ? info->pixelCount() : 0;
+        benchmark::DoNotOptimize(pixels);
+    }
+    state.counters["label_MB"] = static_cast<double>(pixels * 4) / (1 << 20);
+}
+
+// A full-resolution icon decoded to the size a 1080 x 1920 phone's largest slot draws it at, or
+// (fit false) whole, as every icon was before: most of either is zlib inflating 64 MB of pixels.
+void Icon(benchmark::State& state, int side, bool fit)
+{
+    quiet();
+    Ref<Image> big = Image::create(side, side);
+    for (size_t i = 0; i < big->byteLength(); i += 4) {
+        bool band = (i / 4 / static_cast<size_t>(side)) < static_cast<size_t>(side / 4);
+        big->data()[i] = band ? 250 : 90, big->data()[i + 1] = 160, big->data()[i + 2] = 210;
+        big->data()[i + 3] = 255;
+    }
+    std::string file = (scratch() / "icon.png").string();
+    big->save(file);
+    big = nullptr;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    size_t kept = 0;
+    for (auto _ : state) {
+        Ref<Image> icon =
+            fit ? ImageFit::decode(data, bytes.size(), 207, 207) : Image::decode(data, bytes.size());
+        kept = icon ? icon->byteLength() : 0;
+        benchmark::DoNotOptimize(icon.get());
+    }
+    state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024;
+    state.counters["kept_MB"] = static_cast<double>(kept) / (1 << 20);
+}
+
+std::string repeated(const std::string& piece, size_t bytes)
+{
+    std::string out;
+    out.reserve(bytes);
+    while (out.size() + piece.size() <= bytes)
+        out += piece;
+    return out;
+}
+
 void Script(benchmark::State& state, const std::string& text)
 {
     for (auto _ : state)
@@ -159,6 +222,14 @@ HOSTILE(Picture, jpeg_65535_square,
 HOSTILE(Catalogue, brackets_1000000, R"({"data":{"apps":)" + kMillionBrackets);
 HOSTILE(Catalogue, name_10MB, R"({"data":{"apps":[{"app_name":")" + std::string(10u << 20, 'n') + R"("}]}})");
 HOSTILE(Policy, brackets_1000000, kMillionBrackets);
+HOSTILE(PolicyText, b_tags_16MB, "<p>" + repeated("<b>", 16u << 20) + "</p>");
+HOSTILE(PolicyText, entities_16MB, repeated("&lt;", 16u << 20));
+HOSTILE(PolicyText, br_70000, repeated("<br/>", 70000 * 5));
+HOSTILE(PolicyPage, br_70000, repeated("<br/>", 70000 * 5));
+HOSTILE(PolicyPage, x_br_70000, repeated("x<br/>", 70000 * 6));
+HOSTILE(PolicyPage, cjk_20000, repeated("<p>" + repeated("隐", 300) + "</p>", 20000 * 3 + 7 * 200));
+HOSTILE(Icon, png_4096_square_to_207, 4096, true);
+HOSTILE(Icon, png_4096_square_whole, 4096, false);
 HOSTILE(Script, garbage_1MB, std::string(1u << 20, '\x01'));
 HOSTILE(Script, lines_1MB, std::string(1u << 20, '\n'));
 

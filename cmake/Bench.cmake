@@ -13,3 +13,9 @@ if(benchmark_FOUND)
     endif()
   endforeach()
 endif()
+
+# The floor the memory and launch figures are measured against (bench/road_memory.sh): SDL2 alone.
+pkg_check_modules(SDL2_ALONE REQUIRED IMPORTED_TARGET sdl2)
+add_executable(window_floor bench/floor/window_floor.cpp)
+target_link_libraries(window_floor PRIVATE PkgConfig::SDL2_ALONE gp_warnings)
+set_target_properties(window_floor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

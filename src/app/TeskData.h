@@ -33,6 +33,7 @@ public:
     virtual std::vector<std::string> getAppList() const { return AppList; }
     virtual void setAppList(const std::vector<std::string>& list);
 
+    // Takes every ring (every gem) off: eight (ten) zeros.
     void onClearJieZhi();
     void onClearZuanShi();
 
@@ -41,13 +42,28 @@ public:
     // as one piece (nothing for an empty text), since it would otherwise match without advancing.
     static std::vector<std::string> getStringVector(const std::string& text, const std::string& separator);
 
-    // Index = nail number - 1; an empty entry is a bare nail.
+    // The accessories placed on the hands, under their English names: the same lists as the
+    // fields below.
+    std::vector<int32_t>& bracelets() { return ShouShiList; }
+    std::vector<int32_t>& tattoos() { return WenShenList; }
+    std::vector<int32_t>& rings() { return JieZhiList; }
+    std::vector<int32_t>& gems() { return ZuanShiList; }
+    const std::vector<int32_t>& bracelets() const { return ShouShiList; }
+    const std::vector<int32_t>& tattoos() const { return WenShenList; }
+    const std::vector<int32_t>& rings() const { return JieZhiList; }
+    const std::vector<int32_t>& gems() const { return ZuanShiList; }
+    void clearRings() { onClearJieZhi(); }
+    void clearGems() { onClearZuanShi(); }
+
+    // Index = nail number - 1 (zhijia: nail); an empty entry is a bare nail.
     std::vector<engine::Ref<engine::Node>> ZhiJiaList;
-    // Index = place number - 1; 0 is nothing placed, otherwise the accessory number from 1.
-    std::vector<int32_t> ShouShiList;
-    std::vector<int32_t> WenShenList;
-    std::vector<int32_t> JieZhiList;
-    std::vector<int32_t> ZuanShiList;
+    // The accessory lists (the dressing scene writes them, the show scene draws them). Index =
+    // place number - 1 (the place's tag in the layout); 0 is nothing placed, otherwise the
+    // accessory number from 1.
+    std::vector<int32_t> ShouShiList; // shoushi, hand jewellery: the bracelet on each wrist
+    std::vector<int32_t> WenShenList; // wenshen: the tattoo on the back of each hand
+    std::vector<int32_t> JieZhiList;  // jiezhi: the ring on each finger, thumbs excepted
+    std::vector<int32_t> ZuanShiList; // zuanshi, diamond: the gem on each nail
 
     static constexpr size_t kNailCount = 10;
     static constexpr size_t kShouShiCount = 2;

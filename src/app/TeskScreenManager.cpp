@@ -16,6 +16,10 @@
 
 #include <map>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace engine;
 
 namespace {
@@ -27,6 +31,14 @@ std::map<int32_t, TeskScreenManager::ViewFactory>& factories()
 }
 
 Size window() { return Director::get().windowSize(); }
+
+void purgeOldScreen()
+{
+    Director::get().purgeCachedData();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 } // namespace
 
@@ -67,7 +79,7 @@ void TeskScreenManager::changeScene(CURRENTSCENE scene)
             TeskBgLayer::getInstance()->removeAllChildren();
         }),
         Delay::create(0.3f),
-        Call::create([] { Director::get().purgeCachedData(); }),
+        Call::create([] { purgeOldScreen(); }),
         Delay::create(0.5f),
         Call::create([this] { loadingCallBack(); }),
         Delay::create(0.1f),

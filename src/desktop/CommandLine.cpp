@@ -8,15 +8,17 @@ namespace {
 // The largest window side anything downstream (screenshots, off-screen targets) accepts.
 constexpr long kMaxSide = 8192;
 
-bool toInt(const std::string& text, long low, long high, long& out)
+// In 64 bits whatever the platform: a long has 32 on a phone's or a browser's 32-bit targets, too
+// few for a seed's range.
+template <typename T> bool toInt(const std::string& text, long long low, long long high, T& out)
 {
     if (text.empty() || text.size() > 12) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
     errno = 0;
-    long v = std::strtol(text.c_str(), nullptr, 10);
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
     if (errno == ERANGE || v < low || v > high) return false;
-    out = v;
+    out = static_cast<T>(v);
     return true;
 }
 
@@ -111,8 +113,8 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
             if (!value(o.installed)) return r;
         } else if (name == "--seed") {
             if (!value(v)) return r;
-            long seed = 0;
-            if (!toInt(v, 0, 4294967295L, seed)) {
+            long long seed = 0;
+            if (!toInt(v, 0, 4294967295LL, seed)) {
                 r.error = "bad --seed \"" + v + "\": expected a whole number from 0 to 4294967295";
                 return r;
             }

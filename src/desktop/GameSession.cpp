@@ -23,6 +23,10 @@
 #include <cstring>
 #include <filesystem>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace engine;
 
 namespace {
@@ -91,6 +95,12 @@ bool GameSession::start(int argc, char** argv, int& status)
 {
     // An embedding process may run the game more than once: this run starts afresh.
     RunLoop::clearQuitRequest();
+#ifdef __GLIBC__
+    // Pictures, captures and frames are megabytes each. Past a fixed size each gets a mapping of
+    // its own, given back to the system when freed; by default the threshold rises past the first
+    // large block freed, and later ones stay in the heap for good once freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     program_ = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "glimmerparlour";
     CommandLineResult parsed =
         CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

@@ -56,16 +56,24 @@ bool isDecimal(const std::string& w)
     return i == n;
 }
 
-bool toNumber(const std::string& word, float& out)
+// No window is that large and no wait that long; keeps float maths sane.
+constexpr double kLargestNumber = 1e9;
+// A longer wait is a mistake: headless, a day is already five million frames.
+constexpr float kLongestDuration = 86400;
+
+enum class Number { Ok, NotANumber, OutOfRange };
+
+Number toNumber(const std::string& word, float& out)
 {
-    if (!isDecimal(word)) return false;
+    if (!isDecimal(word)) return Number::NotANumber;
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(word.c_str(), &end);
-    if (errno == ERANGE || end != word.c_str() + word.size() || !std::isfinite(v)) return false;
-    if (std::fabs(v) > 1e9) return false; // no window is that large; keeps float maths sane
+    if (end != word.c_str() + word.size()) return Number::NotANumber;
+    // A decimal too large or too small for a double (1e999, 1e-999) is still a number.
+    if (errno == ERANGE || !std::isfinite(v) || std::fabs(v) > kLargestNumber) return Number::OutOfRange;
     out = static_cast<float>(v);
-    return true;
+    return Number::Ok;
 }
 
 struct Shape {
@@ -145,8 +153,13 @@ std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& raw, int
             continue;
         }
         float v = 0;
-        if (!toNumber(word, v)) {
+        Number number = toNumber(word, v);
+        if (number == Number::NotANumber) {
             error = "\"" + ScriptParser::shown(word) + "\" is not a number";
+            return std::nullopt;
+        }
+        if (number == Number::OutOfRange) {
+            error = "\"" + ScriptParser::shown(word) + "\" is out of range (numbers go up to 1e9)";
             return std::nullopt;
         }
         if (args[i] == 'r' && (v < 1 || v > 1000 || v != std::floor(v))) {
@@ -155,6 +168,11 @@ std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& raw, int
         }
         if (args[i] == 's' && v < 0) {
             error = "a duration cannot be negative (\"" + ScriptParser::shown(word) + "\")";
+            return std::nullopt;
+        }
+        if (args[i] == 's' && v > kLongestDuration) {
+            error = "a duration cannot be longer than a day, 86400 seconds (\"" + ScriptParser::shown(word) +
+                    "\")";
             return std::nullopt;
         }
         numbers.push_back(v);

@@ -8,10 +8,13 @@
 #include "engine/actions/Composite.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
+#include "engine/base/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "privacy/YinSiZhengCeManager.h"
+
+#include <algorithm>
 
 using namespace engine;
 
@@ -74,7 +77,7 @@ void YinSiZhengCeKuangView::addNeiRong()
     if (auto* info = dynamic_cast<Label*>(findUI("info"))) {
         info->setWidth(640);
         info->setAutoSize(false);
-        info->setText(text);
+        info->setText(linesToShow(text));
         h = info->renderedHeight();
         info->setContentSize({640, h + 50});
     }
@@ -87,6 +90,24 @@ void YinSiZhengCeKuangView::addNeiRong()
     scroll_->setContentSize({win.width, c});
     page->setPosition(page->position().x, page->position().y + (c - win.height));
     scroll_->scrollToTop();
+}
+
+std::string YinSiZhengCeKuangView::linesToShow(const std::string& text)
+{
+    // Each line is a row of the page: a policy of line breaks would ask for a page tens of
+    // thousands of rows tall.
+    size_t end = 0, lines = 0;
+    while (lines < kMaxLines && end < text.size()) {
+        size_t newline = text.find('\n', end);
+        end = newline == std::string::npos ? text.size() : newline + 1;
+        ++lines;
+    }
+    if (end >= text.size()) return text;
+    size_t total = lines + static_cast<size_t>(
+                               std::count(text.begin() + static_cast<std::ptrdiff_t>(end), text.end(), '\n'));
+    if (text.back() != '\n') ++total;
+    log::warn("YinSi", "the policy has %zu lines; the page shows its first %zu", total, kMaxLines);
+    return text.substr(0, end) + "…\n";
 }
 
 bool YinSiZhengCeKuangView::onTouchBegan(const Touch& touch)

@@ -6,7 +6,9 @@
 #include "engine/services/HttpClient.h"
 #include "privacy/PolicyBody.h"
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 using namespace engine;
 
@@ -73,11 +75,36 @@ void YinSiZhengCeManager::onResponseCallback(const HttpResponse& response)
 
 std::string YinSiZhengCeManager::toPlainText(const std::string& text)
 {
-    std::string result;
-    for (const std::string& paragraph : decodeNeiRongQie(text, "</p>"))
-        for (const std::string& line : decodeNeiRongQie(paragraph, "<br/>"))
-            result += decodeNeiRongQu(line) + "\n";
+    // The same pieces as decodeNeiRongQie and decodeNeiRongQu give, read in place: a policy of
+    // megabytes is walked a few times over, never copied piece by piece.
+    std::string result, untagged;
+    result.reserve(text.size() + 1);
+    forEachPiece(text, "</p>", [&](std::string_view paragraph) {
+        forEachPiece(paragraph, "<br/>", [&](std::string_view line) {
+            untagged.clear();
+            replaceMarks(line, '<', '>', "", untagged);
+            replaceMarks(untagged, '&', ';', " ", result);
+            result += '\n';
+        });
+    });
     return result;
+}
+
+void YinSiZhengCeManager::forEachPiece(std::string_view text, std::string_view separator,
+                                       const std::function<void(std::string_view)>& piece)
+{
+    size_t at = 0, found = 0;
+    bool any = false;
+    while ((found = text.find(separator, at)) != std::string_view::npos) {
+        piece(text.substr(at, found - at));
+        at = found + separator.size();
+        any = true;
+    }
+    if (at < text.size()) {
+        piece(text.substr(at));
+    } else if (!any) {
+        piece(text); // an empty text is one empty piece
+    }
 }
 
 void YinSiZhengCeManager::decodeNeiRong(const std::string& text) { setYinSiNeiRong(toPlainText(text)); }
@@ -92,19 +119,30 @@ std::vector<std::string> YinSiZhengCeManager::decodeNeiRongQie(const std::string
 
 std::string YinSiZhengCeManager::decodeNeiRongQu(std::string line)
 {
-    for (;;) {
-        size_t open = line.find('<');
-        if (open == std::string::npos) break;
-        size_t close = line.find('>', open);
-        if (close == std::string::npos) break;
-        line.erase(open, close - open + 1);
+    // Each removal leaves no "<" before the place it was made (nor "&" for entities), so one scan
+    // from left to right does what repeatedly removing the first one does, in linear time.
+    std::string untagged, text;
+    replaceMarks(line, '<', '>', "", untagged);
+    replaceMarks(untagged, '&', ';', " ", text);
+    return text;
+}
+
+void YinSiZhengCeManager::replaceMarks(std::string_view line, char open, char close,
+                                       std::string_view replacement, std::string& out)
+{
+    const char* p = line.data();
+    const size_t n = line.size();
+    size_t kept = 0; // start of the text not yet copied
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] != open) continue;
+        size_t end = i + 1;
+        while (end < n && p[end] != close)
+            ++end;
+        if (end == n) break; // an opening mark with no closing one stays, and so does the rest
+        out.append(p + kept, i - kept);
+        out.append(replacement);
+        kept = end + 1;
+        i = end;
     }
-    for (;;) {
-        size_t amp = line.find('&');
-        if (amp == std::string::npos) break;
-        size_t semi = line.find(';', amp);
-        if (semi == std::string::npos) break;
-        line.replace(amp, semi - amp + 1, " ");
-    }
-    return line;
+    out.append(p + kept, n - kept);
 }

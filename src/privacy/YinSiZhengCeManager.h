@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -38,6 +40,13 @@ public:
 
 private:
     YinSiZhengCeManager() = default;
+    // Appends `line` to `out` with every span from `open` to the next `close` after it replaced by
+    // `replacement` (an `open` with no `close` after it stays, and so does the rest).
+    static void replaceMarks(std::string_view line, char open, char close, std::string_view replacement,
+                             std::string& out);
+    // Calls `piece` with each piece of `text` between separators, as decodeNeiRongQie splits it.
+    static void forEachPiece(std::string_view text, std::string_view separator,
+                             const std::function<void(std::string_view)>& piece);
 
     std::string YinSiNeiRong;
     bool pending_ = false;

@@ -82,9 +82,8 @@ void AddMoreView::addIcon(Node* slot, const APP_TYPE& record)
 {
     AppManager* apps = AppManager::getInstance();
     for (bool hot : {true, false}) {
-        const std::vector<APP_TYPE>& list = hot ? apps->huoBaoList : apps->xinList;
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].app_link == record.app_link) return showIcon(slot, {hot, static_cast<int>(i)});
+        int i = promo::indexOfLink(hot ? apps->huoBaoList : apps->xinList, record.app_link);
+        if (i >= 0) return showIcon(slot, {hot, i});
     }
 }
 
@@ -175,12 +174,6 @@ void AddMoreView::onTouchEnded(const Touch& touch)
     Node* click = getClickNode();
     if (!click || !click->parent() || click->parent()->name() != "root") return;
     AppManager* apps = AppManager::getInstance();
-    for (const std::vector<APP_TYPE>* list : {&apps->huoBaoList, &apps->xinList}) {
-        for (const APP_TYPE& app : *list) {
-            if (app.app_name == click->name()) {
-                TeskSDKManager::onApp(app.app_link, app.is_recommend);
-                return;
-            }
-        }
-    }
+    if (!promo::openGameNamed(apps->huoBaoList, click->name()))
+        promo::openGameNamed(apps->xinList, click->name());
 }

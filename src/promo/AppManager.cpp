@@ -2,17 +2,20 @@
 
 #include "app/ServerAddress.h"
 #include "app/TeskData.h"
+#include "app/TeskScreenManager.h"
 #include "engine/actions/Composite.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/render/ImageFit.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/HttpClient.h"
 #include "promo/CatalogueBody.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace engine;
@@ -243,16 +246,16 @@ void AppManager::pollIcons()
                           Walk{huoBaoList, "huobao_", &AppManager::addPngHttp3}}) {
         for (int i = static_cast<int>(w.list.size()); i-- > 0;) {
             const APP_TYPE& app = w.list[static_cast<size_t>(i)];
-            if (app.icon || iconWaiting(w.prefix + app.app_name)) continue;
+            if (app.icon || iconWaiting(app.app_image)) continue;
             (this->*w.request)(i);
             return;
         }
     }
 }
 
-bool AppManager::iconWaiting(const std::string& tag) const
+bool AppManager::iconWaiting(const std::string& url) const
 {
-    auto tries = iconTries_.find(tag);
+    auto tries = iconTries_.find(url);
     return tries != iconTries_.end() && Director::get().time() < tries->second.notBefore;
 }
 
@@ -267,7 +270,9 @@ void AppManager::requestIcon(std::vector<APP_TYPE>& list, const char* prefix, in
     if (app.icon) return;
     std::string tag = prefix + app.app_name;
     if (ishadValueFromVector(pngRequestTags, tag)) return;
-    if (iconWaiting(tag)) return;
+    if (iconWaiting(app.app_image)) return;
+    // The same game in another list: its picture comes once and serves both.
+    if (sameIconOnItsWay(app.app_image)) return;
     uint64_t g = generation_;
     HttpClient::get().get(app.app_image, tag, [g](const HttpResponse& r) {
         if (AppManager* m = liveManager(g)) m->onResponseCallbackApp(r);
@@ -278,44 +283,95 @@ void AppManager::requestIcon(std::vector<APP_TYPE>& list, const char* prefix, in
 
 void AppManager::onResponseCallbackApp(const HttpResponse& response)
 {
+    const std::string url = response.url.empty() ? iconUrlOfTag(response.tag) : response.url;
     if (!response.ok) {
-        onIconFailed(response.tag, response.error);
+        onIconFailed(response.tag, url, response.error);
         return;
     }
-    Ref<Image> image = Image::decode(response.body.data(), response.body.size());
+    // Decoded straight to the size the slots draw it at: a full-size picture of thousands of
+    // pixels a side would be kept for the whole run to be shown a hundred pixels wide.
+    int side = iconSide();
+    Ref<Image> image = ImageFit::decode(response.body.data(), response.body.size(), side, side);
     if (!image) {
-        onIconFailed(response.tag, "the body is no picture the decoder reads");
+        onIconFailed(response.tag, url, "the body is no picture the decoder reads");
         return;
     }
-    iconTries_.erase(response.tag);
-    setIcon(response.tag, image);
+    iconTries_.erase(url);
+    if (iconBytes_ + image->byteLength() > kIconBudgetBytes) {
+        log::warn("AppList",
+                  "icon %s refused: the icons already hold %zu bytes of pixels, at most %zu; "
+                  "it gets the placeholder",
+                  response.tag.c_str(), iconBytes_, kIconBudgetBytes);
+        setIcon(response.tag, url, placeholderIcon());
+        return;
+    }
+    iconBytes_ += image->byteLength();
+    setIcon(response.tag, url, image);
 }
 
-void AppManager::onIconFailed(const std::string& tag, const std::string& why)
+int AppManager::iconSide()
+{
+    float frame = kFrameDesignSide * TeskScreenManager::getScreenSmallScale(680, 1024);
+    float bubble = kBubbleDesignSide * TeskScreenManager::getScreenFullScaleX(680);
+    return std::max(1, static_cast<int>(std::ceil(std::max(frame, bubble))));
+}
+
+bool AppManager::sameIconOnItsWay(const std::string& url) const
+{
+    struct Named {
+        const std::vector<APP_TYPE>& list;
+        const char* prefix;
+    };
+    for (const Named& n :
+         {Named{tuiChuList, "tuichu_"}, Named{xinList, "xin_"}, Named{huoBaoList, "huobao_"}})
+        for (const APP_TYPE& app : n.list)
+            if (!app.icon && app.app_image == url &&
+                ishadValueFromVector(pngRequestTags, n.prefix + app.app_name))
+                return true;
+    return false;
+}
+
+std::string AppManager::iconUrlOfTag(const std::string& tag) const
+{
+    struct Named {
+        const std::vector<APP_TYPE>& list;
+        const char* prefix;
+    };
+    for (const Named& n :
+         {Named{tuiChuList, "tuichu_"}, Named{xinList, "xin_"}, Named{huoBaoList, "huobao_"}})
+        for (const APP_TYPE& app : n.list)
+            if (n.prefix + app.app_name == tag) return app.app_image;
+    return "";
+}
+
+void AppManager::onIconFailed(const std::string& tag, const std::string& url, const std::string& why)
 {
     removeAll(pngRequestTags, tag);
-    IconTries& tries = iconTries_[tag];
+    // Counted per picture address: the same game in two lists is one picture, tried as one.
+    IconTries& tries = iconTries_[url];
     double wait = tries.backoff.failed(randomUnit());
     if (tries.backoff.failures() >= kMaxIconTries) {
         log::warn("AppList", "http fail: %s (%s; given up after %d tries, placeholder shown)", why.c_str(),
                   tag.c_str(), kMaxIconTries);
-        setIcon(tag, placeholderIcon());
+        setIcon(tag, url, placeholderIcon());
         return;
     }
     tries.notBefore = Director::get().time() + wait;
     log::info("AppList", "http fail: %s (%s; again in %.1f s)", why.c_str(), tag.c_str(), wait);
 }
 
-void AppManager::setIcon(const std::string& tag, const Ref<Image>& image)
+void AppManager::setIcon(const std::string& tag, const std::string& url, const Ref<Image>& image)
 {
     struct Named {
         std::vector<APP_TYPE>& list;
         const char* prefix;
     };
+    // Records of the same picture address share it too, whatever list they are in.
     for (const Named& n :
          {Named{tuiChuList, "tuichu_"}, Named{xinList, "xin_"}, Named{huoBaoList, "huobao_"}}) {
         for (APP_TYPE& app : n.list) {
-            if (app.icon || n.prefix + app.app_name != tag) continue;
+            if (app.icon) continue;
+            if (n.prefix + app.app_name != tag && (url.empty() || app.app_image != url)) continue;
             app.icon = image;
             if (&n.list == &tuiChuList) log::debug("AppList", "http png success");
         }

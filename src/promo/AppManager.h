@@ -19,6 +19,9 @@ struct HttpResponse;
 // Failed requests are tried again after a growing wait (see promo::Backoff), per list and per
 // icon; an icon that fails kMaxIconTries times, or whose bytes are no picture, gets a neutral
 // placeholder picture so the views never wait on it for ever.
+//
+// Icons are decoded to the size the slots draw them at, one picture per address however many
+// records (of one list or several) show it, and all of them together within kIconBudgetBytes.
 class AppManager {
 public:
     static constexpr const char* kSelfPackage = "com.oxbirch.glimmerparlour.tavrin";
@@ -26,6 +29,14 @@ public:
     static constexpr const char* kXinTag = "http_xin_app";
     static constexpr const char* kHuoBaoTag = "http_huobao_app";
     static constexpr int kMaxIconTries = 5;
+    // The slots an icon is drawn in, in pixels of their 680 x 1024 designs: the frames of the wall,
+    // the exit dialog and the you-may-like popup (fitted to the window's smaller scale), and the
+    // bubbles of the more-games cluster (fitted to its width). An icon is decoded to the larger.
+    static constexpr int kFrameDesignSide = 130;
+    static constexpr int kBubbleDesignSide = 110;
+    // All the icons of a run together keep at most this many bytes of pixels; past it an icon gets
+    // the placeholder.
+    static constexpr size_t kIconBudgetBytes = 32u << 20;
     static constexpr int kNoBadIndex = 666;
 
     static AppManager* getInstance();
@@ -53,6 +64,10 @@ public:
 
     // The picture an icon gets when it cannot be had; shared by every such record.
     static engine::Ref<engine::Image> placeholderIcon();
+    // The largest side, in window pixels, at which any slot draws an icon.
+    static int iconSide();
+    // Bytes of pixels held by the downloaded icons so far.
+    size_t iconBytes() const { return iconBytes_; }
 
     // Read by the views; written only here (isFirst by the app wall through setisFirst).
     bool isTuiChu = false, isXin = false, isHuoBao = false;
@@ -82,10 +97,16 @@ private:
     void pollIcons();
     // True when every record of the three lists has its picture or the placeholder.
     bool everyIconIn() const;
-    bool iconWaiting(const std::string& tag) const;
+    // A failed try of this picture address is waiting out its backoff.
+    bool iconWaiting(const std::string& url) const;
     void requestIcon(std::vector<APP_TYPE>& list, const char* prefix, int index);
-    void onIconFailed(const std::string& tag, const std::string& why);
-    void setIcon(const std::string& tag, const engine::Ref<engine::Image>& image);
+    void onIconFailed(const std::string& tag, const std::string& url, const std::string& why);
+    // Sets the picture of the records of `tag` and of every record with the picture address `url`.
+    void setIcon(const std::string& tag, const std::string& url, const engine::Ref<engine::Image>& image);
+    // A record of any list with the same picture address whose download is on its way.
+    bool sameIconOnItsWay(const std::string& url) const;
+    // The address the download of `tag` was sent for ("" when none is known).
+    std::string iconUrlOfTag(const std::string& tag) const;
     bool& flagOf(const ListKind& kind);
     std::vector<APP_TYPE>& listOf(const ListKind& kind);
 
@@ -97,8 +118,9 @@ private:
     bool isFirst = true;
     uint64_t generation_ = 0;
     std::map<std::string, promo::Backoff> listBackoff_;
-    std::map<std::string, IconTries> iconTries_;
+    std::map<std::string, IconTries> iconTries_; // by picture address
     int listRequestsSent_ = 0;
     int iconRequestsSent_ = 0;
     int listAnswers_ = 0;
+    size_t iconBytes_ = 0;
 };

@@ -170,10 +170,8 @@ void AppView::addGengDuoIcon()
 void AppView::addIcon(Node* slot, const APP_TYPE& record, bool quick)
 {
     AppManager* apps = AppManager::getInstance();
-    const std::vector<APP_TYPE>& list = isXinDone ? apps->huoBaoList : apps->xinList;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].app_link == record.app_link)
-            return showIcon(slot, {isXinDone, static_cast<int>(i)}, quick);
+    int i = promo::indexOfLink(isXinDone ? apps->huoBaoList : apps->xinList, record.app_link);
+    if (i >= 0) showIcon(slot, {isXinDone, i}, quick);
 }
 
 void AppView::showIcon(Node* slot, Pick pick, bool quick)
@@ -261,13 +259,7 @@ bool AppView::tapSlots(Node* holder, const std::vector<APP_TYPE>& list, Vec2 poi
 {
     if (!holder) return false;
     for (const Ref<Node>& slot : holder->children()) {
-        if (!getIsClickNode(slot.get(), point)) continue;
-        for (const APP_TYPE& app : list) {
-            if (app.app_name == slot->name()) {
-                TeskSDKManager::onApp(app.app_link, app.is_recommend);
-                return true;
-            }
-        }
+        if (getIsClickNode(slot.get(), point) && promo::openGameNamed(list, slot->name())) return true;
     }
     return false;
 }

@@ -108,9 +108,8 @@ void CaiNiXiHuanView::addIcon()
 
 void CaiNiXiHuanView::addIcon(Node* slot, const APP_TYPE& record)
 {
-    const std::vector<APP_TYPE>& list = AppManager::getInstance()->huoBaoList;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].app_link == record.app_link) return showIcon(slot, static_cast<int>(i));
+    int i = promo::indexOfLink(AppManager::getInstance()->huoBaoList, record.app_link);
+    if (i >= 0) showIcon(slot, i);
 }
 
 void CaiNiXiHuanView::showIcon(Node* slot, int index)
@@ -164,14 +163,9 @@ void CaiNiXiHuanView::onTouchEnded(const Touch& touch)
 {
     Node* click = getClickNode();
     if (!click) return;
-    if (click->parent() && click->parent()->name() == "kuang_root") {
-        for (const APP_TYPE& app : AppManager::getInstance()->huoBaoList) {
-            if (app.app_name == click->name()) {
-                TeskSDKManager::onApp(app.app_link, app.is_recommend);
-                return;
-            }
-        }
-    }
+    if (click->parent() && click->parent()->name() == "kuang_root" &&
+        promo::openGameNamed(AppManager::getInstance()->huoBaoList, click->name()))
+        return;
     if (click->name() == "btn_close") {
         canTouch = false;
         float w = Director::get().windowSize().width;

@@ -79,6 +79,23 @@ void setLabelText(Node* label, const std::string& text)
     if (auto* l = dynamic_cast<Label*>(label)) l->setText(text);
 }
 
+int indexOfLink(const std::vector<APP_TYPE>& list, const std::string& link)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].app_link == link) return static_cast<int>(i);
+    return -1;
+}
+
+bool openGameNamed(const std::vector<APP_TYPE>& list, const std::string& name)
+{
+    for (const APP_TYPE& app : list) {
+        if (app.app_name != name) continue;
+        TeskSDKManager::onApp(app.app_link, app.is_recommend);
+        return true;
+    }
+    return false;
+}
+
 void pollEveryTenth(Node* view, int32_t tag, std::function<void()> poll)
 {
     Ref<Action> wait =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "promo/APP_TYPE.h"
+
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
@@ -34,6 +36,13 @@ void showBannerUnlessCovered(engine::Node* parent, bool checkCaiView);
 
 // The label child of `slot` named "name" (or `slot` itself when it is a label), set to `text`.
 void setLabelText(engine::Node* label, const std::string& text);
+
+// The index in `list` of the record with the store link `link` (the same game), or -1.
+int indexOfLink(const std::vector<APP_TYPE>& list, const std::string& link);
+
+// A tap on a slot opens its game: the slot carries the game's full name, and the record of that
+// name in `list` is handed to the host's store. False when no record has the name.
+bool openGameNamed(const std::vector<APP_TYPE>& list, const std::string& name);
 
 // Calls `poll` every 0.1 s, as an action of `view` tagged `tag`, until the view stops that action
 // (the wait of a promotion view for its catalogue list).

@@ -124,14 +124,9 @@ void TuiChuView::onTouchEnded(const Touch& touch)
 {
     Node* click = getClickNode();
     if (!click) return;
-    if (click->parent() && click->parent()->name() == "gengduo") {
-        for (const APP_TYPE& app : AppManager::getInstance()->tuiChuList) {
-            if (app.app_name == click->name()) {
-                TeskSDKManager::onApp(app.app_link, app.is_recommend);
-                return;
-            }
-        }
-    }
+    if (click->parent() && click->parent()->name() == "gengduo" &&
+        promo::openGameNamed(AppManager::getInstance()->tuiChuList, click->name()))
+        return;
     const std::string& name = click->name();
     if (name == "close") {
         canTouch = false;

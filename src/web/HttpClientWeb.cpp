@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +26,7 @@ struct Request {
     size_t maxBodySize = 0;
     uint64_t generation = 0;
     bool tooLarge = false;
+    int framesWaited = 0; // frames of a run on the virtual clock that waited for it
 };
 
 bool speaksHttp(const std::string& url)
@@ -61,6 +63,7 @@ struct HttpClient::Worker {
 
     int maxInFlight = kDefaultMaxInFlight;
     int active = 0;
+    std::vector<Request*> sent; // the requests on the wire
     uint64_t generation = 0;
     bool closed = false;
     std::deque<std::unique_ptr<Request>> waiting;
@@ -107,6 +110,7 @@ void HttpClient::Worker::begin(std::unique_ptr<Request> req)
     attr.onerror = &Worker::onError;
     attr.onprogress = &Worker::onProgress;
     std::string url = req->url;
+    sent.push_back(req.get());
     attr.userData = new InFlight{this, std::move(req)};
     ++active;
     emscripten_fetch(&attr, url.c_str());
@@ -117,6 +121,7 @@ void HttpClient::Worker::finish(emscripten_fetch_t* fetch, bool transferOk)
     std::unique_ptr<InFlight> f(static_cast<InFlight*>(fetch->userData));
     Request& req = *f->req;
     --active;
+    sent.erase(std::remove(sent.begin(), sent.end(), &req), sent.end());
     HttpResponse r;
     r.tag = req.tag;
     r.url = req.url;
@@ -183,8 +188,26 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
     w.startWaiting();
 }
 
-// A page cannot block: its frames follow the browser's clock, which the network keeps pace with.
-void HttpClient::waitForAnswer(std::chrono::milliseconds) {}
+// A page cannot block: the frames that would wait are counted as on the desktop, and the caller
+// hands the rest of the browser's frame back to it so the answer can arrive.
+bool HttpClient::waitForAnswer(std::chrono::milliseconds)
+{
+    Worker& w = *worker_;
+    if (w.closed) return false;
+    bool anyWaited = false;
+    auto count = [&](Request& r) {
+        if (r.framesWaited >= kAnswerWaitFrames) return;
+        anyWaited = true;
+        if (++r.framesWaited == kAnswerWaitFrames)
+            log::info("Http", "no answer from %s after %d frames; frames go on without waiting for it",
+                      r.url.c_str(), kAnswerWaitFrames);
+    };
+    for (Request* r : w.sent)
+        count(*r);
+    for (auto& r : w.waiting)
+        count(*r);
+    return anyWaited;
+}
 
 void HttpClient::cancelAll()
 {

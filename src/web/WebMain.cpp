@@ -1,8 +1,10 @@
 // The browser program: a run of the game on the page's canvas, with the browser host. The page
 // (web/index.html) downloads the asset pack, mounts the saved settings, and calls main with the
 // arguments its address asked for; the browser's animation frames then drive the run loop.
+#include "app/TeskScreenManager.h"
 #include "desktop/GameSession.h"
 #include "desktop/NodePath.h"
+#include "desktop/SceneDump.h"
 #include "engine/base/Log.h"
 #include "engine/input/Listener.h"
 #include "engine/run/RunLoop.h"
@@ -53,6 +55,8 @@ void onAnimationFrame(void*)
             finish();
             return;
         }
+        // An answer on its way arrives only while the browser has control.
+        if (loop.waitedForAnswer()) return;
     }
 }
 
@@ -79,6 +83,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gp_node_box(const char* path)
                       r.size.height);
         answer = text;
     }
+    return answer.c_str();
+}
+
+// The running scene as the desktop program's dumps write it, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gp_scene_json()
+{
+    static std::string answer;
+    answer = SceneDump::toJson(0.0, TeskScreenManager::getInstance()->getCurrentScene(),
+                               engine::Director::get().runningScene());
     return answer.c_str();
 }
 

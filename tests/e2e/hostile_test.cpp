@@ -2,6 +2,10 @@
 // broken or hostile, a relative asset folder, and stop signals during a run.
 #include "GameRun.h"
 
+#include "PromoServer.h"
+
+#include <sys/stat.h>
+
 using namespace e2e;
 
 namespace {
@@ -80,10 +84,15 @@ TEST_F(Hostile, TheGameStartedOnEachBadFileEndsItsRunCleanly)
     nested += "]}}";
     std::string particles = readText(assets / "particle" / "xiaoxing.plist");
     particles.insert(1, R"("emissionRate": 1e30, "maxParticles": 1e30, "life": 1e30, )");
-    // A header claiming 65535 x 65535, and the end.
+    // A header claiming 65535 x 65535, a few bytes of picture data, and the end.
     const std::string bomb =
-        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0", 29) +
-        std::string("\0\0\0\0\0\0\0\0IEND\0\0\0\0", 16);
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0\xb6\x05\xd9\x50",
+                    33) +
+        std::string("\0\0\0\x04IDAT\x78\x9c\x03\x00\x9b\x8c\x7d\x23", 16) +
+        std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    // 201 bytes whose real frame header (8192 x 8192) hides behind a stuffed FF 00.
+    const std::string hiddenFrame =
+        readText(GP_SOURCE_DIR "/tests/fuzz/corpus/picture/bomb-hidden-frame-201.jpg");
     // A GIF whose screen and frame claim 65535 x 65535, under the PNG's name.
     const char gifBytes[] =
         "GIF89a\xff\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02L\x01\x00;";
@@ -102,6 +111,8 @@ TEST_F(Hostile, TheGameStartedOnEachBadFileEndsItsRunCleanly)
         {"endless particles", assets / "particle" / "xiaoxing.plist", particles, "out of range", true},
         {"picture bomb", assets / "kehu" / "client.png", bomb, "65535x65535", true},
         {"GIF bomb named .png", assets / "kehu" / "client.png", gifBomb, "not a PNG or JPEG", true},
+        {"JPEG hiding its frame header", assets / "kehu" / "client.png", hiddenFrame, "8192x8192 is larger",
+         true},
     };
     const std::string road = "wait 0.7\ntapnode di/agree\nwait 2.5\n", start = "tapnode start\nwait 2\n";
     // The same road on the good files: no bad file may cost much more memory than this.
@@ -148,8 +159,28 @@ TEST_F(Hostile, TheMonkeyPlaysItsEventsAndTheSameSeedPlaysThemAgain)
     EXPECT_EQ(play("11"), first);
 }
 
-// Starts the program headless on an endless script and waits until it handles SIGTERM.
-pid_t startEndlessRun(const std::string& script, const std::string& log)
+TEST_F(Hostile, AServerThatNeverAnswersCostsTheMonkeyAFewFramesPerRequest)
+{
+    PromoServerOptions options;
+    options.dataDir = GP_PROMO_DATA_DIR;
+    options.fault = "stall";
+    PromoServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    // Every frame used to wait its full bound for the stalled answers: minutes of real time.
+    Outcome o =
+        runProgram({"--headless", "--mute", "--data-dir", path("data"), "--pictures-dir", path("pictures"),
+                    "--promo-url", server.baseUrl(), "--monkey", "3000", "--seed", "5"});
+    EXPECT_EQ(o.status, 0) << o.output.substr(0, 4000);
+    EXPECT_NE(o.output.find("monkey: 3000 events played"), std::string::npos) << o.output.substr(0, 4000);
+    EXPECT_NE(o.output.find("frames go on without waiting for it"), std::string::npos)
+        << o.output.substr(0, 4000);
+    EXPECT_GT(server.requests("lists"), 0);
+}
+
+// Starts the program headless on `script` with stdout and stderr on `output`, and SIGPIPE as a
+// shell leaves it (its default), whatever the test runner did with it.
+pid_t spawnRun(const std::string& script, int output)
 {
     std::string program = GP_BINARY_DIR "/glimmerparlour";
     std::vector<std::string> argv = {program, "--headless", "--mute", "--script", script};
@@ -159,12 +190,30 @@ pid_t startEndlessRun(const std::string& script, const std::string& log)
     cargv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_adddup2(&actions, output, 1);
+    posix_spawn_file_actions_adddup2(&actions, output, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+    int rc = posix_spawn(&pid, cargv[0], &actions, &attributes, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    posix_spawnattr_destroy(&attributes);
+    return rc == 0 ? pid : -1;
+}
+
+// Starts the program headless on an endless script and waits until it handles SIGTERM.
+pid_t startEndlessRun(const std::string& script, const std::string& log)
+{
+    int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (output < 0) return -1;
+    pid_t pid = spawnRun(script, output);
+    ::close(output);
+    if (pid < 0) return -1;
     // The handlers are in place once /proc shows SIGTERM (bit 15) as caught.
     for (int i = 0; i < 2000; ++i) {
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -181,7 +230,7 @@ pid_t startEndlessRun(const std::string& script, const std::string& log)
 
 TEST_F(Hostile, OneStopSignalEndsTheRunCleanlyASecondEndsItAtOnce)
 {
-    writeText(dir / "endless.txt", "wait 1000000\n");
+    writeText(dir / "endless.txt", "wait 86400\n");
     pid_t one = startEndlessRun(path("endless.txt"), path("one.txt"));
     ASSERT_GT(one, 0);
     kill(one, SIGTERM);
@@ -202,6 +251,52 @@ TEST_F(Hostile, OneStopSignalEndsTheRunCleanlyASecondEndsItAtOnce)
     ASSERT_TRUE(WIFEXITED(status));
     // The status names whichever signal the kernel delivered second.
     EXPECT_TRUE(WEXITSTATUS(status) == 130 || WEXITSTATUS(status) == 143) << WEXITSTATUS(status);
+}
+
+// A frame that does not end (here a screenshot into a named pipe nothing reads, which waits in
+// open() for ever): one ordinary SIGTERM still ends the process, a few seconds later.
+TEST_F(Hostile, AStopSignalEndsTheRunEvenWhileAFrameNeverEnds)
+{
+    ASSERT_EQ(::mkfifo(path("pipe.png").c_str(), 0600), 0);
+    writeText(dir / "stuck.txt",
+              "wait 0.2\ndump " + path("before.json") + "\nscreenshot " + path("pipe.png") + "\n");
+    pid_t pid = startEndlessRun(path("stuck.txt"), path("stuck-log.txt"));
+    ASSERT_GT(pid, 0);
+    // The dump and the screenshot run in the same frame: once the dump is there, the frame is stuck.
+    for (int i = 0; i < 2000 && !fs::exists(dir / "before.json"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fs::exists(dir / "before.json"));
+    kill(pid, SIGTERM);
+    auto sent = std::chrono::steady_clock::now();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() - sent < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "one SIGTERM did not end a run whose frame never ends";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 143);
+}
+
+// `glimmerparlour ... 2>&1 | head -1`: the reader of the log goes away, every write to it fails, and
+// the game plays its script to the end all the same.
+TEST_F(Hostile, AClosedLogPipeDropsTheLinesAndTheGamePlaysOn)
+{
+    writeText(dir / "shot.txt", "wait 0.7\nscreenshot " + path("shot.png") + "\nquit\n");
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]); // gone before the first line
+    pid_t pid = spawnRun(path("shot.txt"), ends[1]);
+    ::close(ends[1]);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(dir / "shot.png"));
 }
 
 } // namespace

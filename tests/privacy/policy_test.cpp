@@ -25,9 +25,32 @@ TEST(PolicyText, Decoding)
         {"tags inside a line", "<p><strong>Bold</strong> &lt;x&gt;</p>", "Bold  x \n"},
         {"UTF-8 passes through", "<p>隐私政策</p>", "隐私政策\n"},
         {"an ampersand without a semicolon", "<p>a & b</p>", "a & b\n"},
+        {"a tag runs to the first close after its open", "<a<b>c>d", "c>d\n"},
+        {"an entity runs to the first semicolon", "&a&b;c; x", " c; x\n"},
+        {"entities are read after the tags are gone", "&<b>;x", " x\n"},
+        {"an unclosed entity after a tag", "<i>&amp", "&amp\n"},
+        {"an unclosed tag after a closed one", "<b>x</b><y", "x<y\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(YinSiZhengCeManager::toPlainText(c.html), c.text) << c.what;
+}
+
+TEST(PolicyText, TheLargestBodyTheClientTakesDecodesInOnePass)
+{
+    // 16 MB, the client's cap on a body: removing the first mark over and over took minutes.
+    constexpr size_t kBytes = engine::HttpClient::kDefaultMaxBodySize;
+    std::string tags;
+    tags.reserve(kBytes);
+    while (tags.size() + 3 < kBytes)
+        tags += "<b>";
+    EXPECT_EQ(YinSiZhengCeManager::toPlainText("<p>" + tags + "kept</p>"), "kept\n");
+    std::string entities;
+    entities.reserve(kBytes);
+    while (entities.size() + 4 < kBytes)
+        entities += "&lt;";
+    std::string spaces = YinSiZhengCeManager::toPlainText(entities);
+    EXPECT_EQ(spaces.size(), entities.size() / 4 + 1);
+    EXPECT_EQ(spaces.find_first_not_of(' '), spaces.size() - 1);
 }
 
 TEST(PolicyText, BodyTable)

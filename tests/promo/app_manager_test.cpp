@@ -1,10 +1,15 @@
 #include "PromoFixture.h"
 
 #include "app/TeskData.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/HttpClient.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
 #include <set>
 
 using namespace engine;
@@ -48,19 +53,36 @@ TEST_F(AppManagerTest, TakesInTheThreeListsAndDownloadsEachIconOnceInPollerOrder
 
     ASSERT_NE(find("http_request_node"), nullptr);
     ASSERT_TRUE(stepUntil(allIconsIn));
-    EXPECT_EQ(server->requests("icons"), 8 + 16 + 25) << "a download is never sent twice";
-    EXPECT_EQ(apps()->iconRequestsSent(), 8 + 16 + 25);
-    for (const APP_TYPE& a : apps()->xinList)
-        EXPECT_EQ(a.icon->width(), 128);
+    // 49 records, 40 pictures: the 8 games of both the new and the hot list (and the game's own
+    // entry, which has the picture of another) come once and are decoded once, for every record.
+    EXPECT_EQ(server->requests("icons"), 40) << "a picture is never asked for twice";
+    EXPECT_EQ(apps()->iconRequestsSent(), 40);
+    std::map<std::string, const engine::Image*> pictureOf;
+    for (auto* list : {&apps()->tuiChuList, &apps()->xinList, &apps()->huoBaoList})
+        for (const APP_TYPE& a : *list) {
+            auto [it, fresh] = pictureOf.emplace(a.app_image, a.icon.get());
+            EXPECT_EQ(it->second, a.icon.get()) << a.app_image << " is decoded once";
+        }
+    EXPECT_EQ(pictureOf.size(), 40u);
+    // The generated pictures are 128 pixels a side: shrunk only where the slots draw them smaller.
+    const size_t side = static_cast<size_t>(std::min(128, AppManager::iconSide()));
+    for (const APP_TYPE& a : apps()->xinList) {
+        EXPECT_EQ(static_cast<size_t>(a.icon->width()), side);
+        EXPECT_EQ(static_cast<size_t>(a.icon->height()), side);
+    }
+    EXPECT_EQ(apps()->iconBytes(), 40u * side * side * 4);
 
-    // The poller walks the exit list, then the new list, then the hot list, each from its end.
+    // The poller walks the exit list, then the new list, then the hot list, each from its end,
+    // passing over the records whose picture already came for another.
     std::vector<std::string> icons;
     for (const std::string& p : server->paths())
         if (p.rfind("/icons/", 0) == 0) icons.push_back(p);
     std::vector<std::string> expected;
     for (auto* list : {&apps()->tuiChuList, &apps()->xinList, &apps()->huoBaoList})
-        for (size_t i = list->size(); i-- > 0;)
-            expected.push_back((*list)[i].app_image.substr((*list)[i].app_image.find("/icons/")));
+        for (size_t i = list->size(); i-- > 0;) {
+            std::string path = (*list)[i].app_image.substr((*list)[i].app_image.find("/icons/"));
+            if (std::find(expected.begin(), expected.end(), path) == expected.end()) expected.push_back(path);
+        }
     EXPECT_EQ(icons, expected);
 }
 
@@ -187,6 +209,88 @@ TEST_F(AppManagerTest, IconRequestsOutsideTheListDoNothing)
     apps()->addPngHttp2(8);
     apps()->addPngHttp3(25);
     EXPECT_EQ(apps()->iconRequestsSent(), sent);
+}
+
+} // namespace
+
+namespace {
+
+// Full-resolution icons, as someone might upload them: every game's picture is a 1024 x 1024 PNG
+// (flat colour with a stripe, so it is small as a file and huge as pixels).
+class LargeIconTest : public PromoFixture {
+protected:
+    std::string dataWithLargeIcons()
+    {
+        namespace fs = std::filesystem;
+        std::string dir = dataWith({});
+        fs::remove(fs::path(dir) / "icons");
+        fs::create_directory(fs::path(dir) / "icons");
+        Ref<Image> big = Image::create(1024, 1024);
+        for (size_t i = 0; i < big->byteLength(); i += 4) {
+            bool stripe = (i / 4) % 1024 < 256;
+            big->data()[i] = stripe ? 255 : 40, big->data()[i + 1] = 120, big->data()[i + 2] = 200;
+            big->data()[i + 3] = 255;
+        }
+        std::string first;
+        for (const auto& e : fs::directory_iterator(fs::path(GP_PROMO_DATA_DIR) / "icons")) {
+            fs::path to = fs::path(dir) / "icons" / e.path().filename();
+            if (first.empty()) {
+                EXPECT_TRUE(big->save(to.string()));
+                first = to.string();
+            } else {
+                fs::create_symlink(first, to);
+            }
+        }
+        return dir;
+    }
+};
+
+TEST_F(LargeIconTest, EachIsShrunkToTheLargestSlotSharedByItsRecordsAndKeptWithinTheBudget)
+{
+    struct Case {
+        const char* what;
+        float width, height;
+        size_t kept; // pictures within the budget; the others get the placeholder
+    } cases[] = {
+        {"a phone window", 540, 960, 40},
+        {"a window far larger than any phone", 4000, 6000, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        setWindow(c.width, c.height);
+        startServerWithData(dataWithLargeIcons());
+        auto lines = std::make_shared<std::vector<std::string>>();
+        engine::log::setSink([lines](engine::log::Level, const std::string&, const std::string& message) {
+            lines->push_back(message);
+        });
+        requestCatalogue();
+        ASSERT_TRUE(stepUntil(allListsIn));
+        ASSERT_TRUE(stepUntil(allIconsIn));
+        engine::log::resetSink();
+
+        const int side = AppManager::iconSide();
+        EXPECT_EQ(side, static_cast<int>(std::ceil(
+                            std::max(130 * std::min(c.width / 680, c.height / 1024), 110 * c.width / 680))));
+        std::set<const Image*> pictures;
+        for (auto* list : {&apps()->tuiChuList, &apps()->xinList, &apps()->huoBaoList})
+            for (const APP_TYPE& a : *list) {
+                if (a.icon.get() == AppManager::placeholderIcon().get()) continue;
+                EXPECT_EQ(a.icon->width(), side);
+                EXPECT_EQ(a.icon->height(), side);
+                pictures.insert(a.icon.get());
+            }
+        EXPECT_EQ(pictures.size(), c.kept);
+        EXPECT_LE(apps()->iconBytes(), AppManager::kIconBudgetBytes);
+        EXPECT_EQ(apps()->iconBytes(), c.kept * static_cast<size_t>(side) * side * 4);
+        size_t refusals =
+            static_cast<size_t>(std::count_if(lines->begin(), lines->end(), [](const std::string& l) {
+                return l.find("it gets the placeholder") != std::string::npos;
+            }));
+        EXPECT_EQ(refusals, 40 - c.kept) << "one line for each picture refused";
+        EXPECT_EQ(server->requests("icons"), 40);
+    }
 }
 
 } // namespace

@@ -111,9 +111,10 @@ TEST_F(FaultTest, BrokenIconsGetThePlaceholderAfterFiveTries)
         requestCatalogue();
         ASSERT_TRUE(stepUntil(allListsIn));
         stepGameTime(3);
-        EXPECT_LE(server->requests("icons"), 49 * 3) << "no record is tried twice within a second";
+        EXPECT_LE(server->requests("icons"), 40 * 3) << "no picture is tried twice within a second";
         ASSERT_TRUE(stepUntil(allIconsIn, 60));
-        EXPECT_EQ(server->requests("icons"), 49 * AppManager::kMaxIconTries);
+        // 40 pictures for 49 records: a game in two lists is one picture, tried as one.
+        EXPECT_EQ(server->requests("icons"), 40 * AppManager::kMaxIconTries);
         for (const APP_TYPE& a : apps()->huoBaoList)
             EXPECT_EQ(a.icon.get(), AppManager::placeholderIcon().get());
         EXPECT_EQ(AppManager::placeholderIcon()->width(), 128);

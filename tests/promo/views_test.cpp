@@ -6,6 +6,8 @@
 #include "engine/actions/Interval.h"
 #include "engine/input/Listener.h"
 #include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Files.h"
 #include "host/RecordingHost.h"
@@ -19,6 +21,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -431,6 +434,58 @@ TEST_F(PromoViewsTest, AppWallDragsScrollTheLongPage)
     step(1);
     EXPECT_GT(wall->scrollView()->offset().y, before + 300) << "the page follows the finger up";
     EXPECT_TRUE(storeLinks().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Every icon sprite under `n`: a sprite whose picture is one of the catalogue's icons.
+void iconSprites(Node* n, std::vector<Sprite*>& out)
+{
+    for (const Ref<Node>& c : n->children()) {
+        if (auto* s = dynamic_cast<Sprite*>(c.get()); s && s->texture())
+            for (auto* list : {&AppManager::getInstance()->tuiChuList, &AppManager::getInstance()->xinList,
+                               &AppManager::getInstance()->huoBaoList})
+                for (const APP_TYPE& a : *list)
+                    if (a.icon && s->texture()->image() == a.icon.get()) out.push_back(s);
+        iconSprites(c.get(), out);
+    }
+}
+
+// The icons are decoded to AppManager::iconSide(): that must be the largest size any slot of the
+// wall, the exit dialog, the you-may-like popup and the more-games cluster draws them at, or the
+// shrinking would show.
+TEST_F(PromoViewsTest, NoSlotDrawsAnIconLargerThanItIsDecodedAndTheLargestDrawsItFull)
+{
+    for (Vec2 window : {Vec2{1080, 1920}, Vec2{540, 960}, Vec2{1600, 2000}}) {
+        SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+        TearDown();
+        SetUp();
+        setWindow(window.x, window.y);
+        readyCatalogue();
+        scene()->addChild(AppView::create());
+        scene()->addChild(CaiNiXiHuanView::create());
+        backKey();
+        Ref<MoreGamesView> more = MoreGamesView::create();
+        TeskMainLayer::getInstance()->addUINode(more);
+        step(8);
+        std::vector<Sprite*> icons;
+        iconSprites(scene(), icons);
+        ASSERT_GT(icons.size(), 20u);
+        const float side = static_cast<float>(AppManager::iconSide());
+        float largest = 0;
+        for (Sprite* s : icons) {
+            Size content = s->contentSize();
+            Vec2 origin = s->toWorld({0, 0});
+            float drawn = std::max(origin.distance(s->toWorld({content.width, 0})),
+                                   origin.distance(s->toWorld({0, content.height})));
+            EXPECT_LE(drawn, side + 0.5f);
+            largest = std::max(largest, drawn);
+        }
+        // (the cluster draws a picture a pixel narrower than its bubble).
+        EXPECT_GE(largest, side * 0.98f);
+    }
 }
 
 } // namespace

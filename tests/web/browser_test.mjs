@@ -98,9 +98,14 @@ function nativeRoad() {
   return path.join(dir, 'fullroad');
 }
 
-// Pixels differ between two GL rasterisers only by a few levels where edges are filtered: a shot
-// matches when its mean difference is small and few pixels differ by more than 32 levels.
-const kMaxMeanDiff = 2.0;
+// The browser draws through WebGL on its own software rasteriser, the native run through the
+// machine's GL, and its text through a freetype built for the page: the two differ by a level or two
+// where edges and scaled pictures are filtered, and more at the edges of glyphs (measured: a mean of
+// at most 0.12 levels and 0.001 % of pixels more than 32 levels apart on the road's screens; 0.6
+// levels and 0.7 % on the policy page, which is all text). A shot matches when its mean difference
+// stays under one level and under 1 % of its pixels are off by more than 32: a misplaced node, a
+// missing picture or a wrong colour exceeds that.
+const kMaxMeanDiff = 1.0;
 const kMaxOffShare = 0.01;
 
 async function compareShots(page, webPath, nativeFile) {
@@ -151,3 +156,139 @@ test('the full road plays to the photo, and its screenshots match the native one
   assert.match(downloads[0], /^GlimmerParlour-\d{8}-\d{6}\.png$/);
   await page.close();
 });
+
+// A script played in the browser and natively, against the same server: each screenshot matches.
+async function compareScriptRuns(script, captureDir) {
+  const dir = path.join(scratch, 'native-' + captureDir);
+  fs.mkdirSync(path.join(dir, captureDir), { recursive: true });
+  const r = spawnSync(env('GP_GAME'), ['--headless', '--mute', '--seed', '1', '--size', '540x960',
+    '--data-dir', 'data', '--pictures-dir', 'pictures', '--promo-url', base,
+    '--script', path.join(source, 'tools/scripts', script)],
+  { cwd: dir, env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' } });
+  assert.equal(r.status, 0, `native ${script}: ${r.stderr}`);
+  const page = await openPage(`?script=scripts/${script}&seed=1&size=540x960`);
+  await waitFor(page, () => window.Module && Module.finished !== null, null, 300000);
+  assert.equal(await page.evaluate(() => Module.finished), 0, page.log.slice(-20).join('\n'));
+  const shots = fs.readdirSync(path.join(dir, captureDir)).filter((f) => f.endsWith('.png')).sort();
+  assert.ok(shots.length > 0, `${script} left screenshots`);
+  for (const shot of shots) {
+    const d = await compareShots(page, `${captureDir}/${shot}`, path.join(dir, captureDir, shot));
+    if (process.env.GP_WEB_KEEP) fs.writeFileSync(path.join(process.env.GP_WEB_KEEP, shot), await page.evaluate((p) => Array.from(Module.FS.readFile(p)), `${captureDir}/${shot}`).then((a) => Buffer.from(a)));
+    if (process.env.GP_WEB_KEEP) fs.copyFileSync(path.join(dir, captureDir, shot), path.join(process.env.GP_WEB_KEEP, 'native-' + shot));
+    assert.ok(!d.size, `${shot}: ${d.size}`);
+    assert.ok(d.mean <= kMaxMeanDiff && d.offShare <= kMaxOffShare, `${shot} differs: ${JSON.stringify(d)}`);
+  }
+  return page;
+}
+
+test('the app wall, the exit dialog and the policy fill from the catalogue the site is served with', { timeout: 400000 }, async () => {
+  const page = await compareScriptRuns('promotions.txt', 'tour');
+  assert.ok(page.log.some((l) => /http_xin_app: \d+ games listed/.test(l)), page.log.join('\n'));
+  await page.close();
+});
+
+test('a refused promotion server leaves the game playable', { timeout: 300000 }, async () => {
+  const page = await openPage('?script=scripts/tour.txt&seed=1&size=540x960&promo=http://127.0.0.1:9');
+  await waitFor(page, () => window.Module && Module.finished !== null, null, 200000);
+  assert.equal(await page.evaluate(() => Module.finished), 0, page.log.slice(-20).join('\n'));
+  const dump = await page.evaluate(() => Module.sceneDump());
+  assert.equal(dump.scene, 4, 'the tour ends on the map');
+  await page.close();
+});
+
+// Searches a dump for the first node named `name`.
+function byName(node, name) {
+  if (!node) return null;
+  if (node.name === name) return node;
+  for (const c of node.children || []) {
+    const found = byName(c, name);
+    if (found) return found;
+  }
+  return null;
+}
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A finger on the page: touch events through the protocol, as a phone's browser sends them.
+async function tapNode(page, nodePath) {
+  const at = await waitForNode(page, nodePath);
+  assert.ok(at, `${nodePath} is on the page`);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// The game's window point (origin bottom-left) as a point on the page.
+async function pagePoint(page, x, y) {
+  return page.evaluate((x, y) => {
+    const c = Module.canvas, r = c.getBoundingClientRect(), s = r.width / c.width;
+    return { x: r.left + x * s, y: r.top + (c.height - y) * s };
+  }, x, y);
+}
+
+test('real touches: the consent agreed by a finger survives a reload, and the soap is dragged over the hand', { timeout: 300000 }, async () => {
+  const context = await browser.createBrowserContext();
+  const phone = { width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
+  let page = await openPage('?size=540x960', phone, context);
+  await tapNode(page, 'di/agree');
+  await waitFor(page, () => !Module.nodeCentre('di/agree'), null, 10000);
+  // The consent is in the browser's storage once its sync has ended.
+  await waitFor(page, () => !Module.persisting && Module.FS.analyzePath('/data/settings.json').exists, null, 10000);
+  await pause(500);
+  await page.reload();
+  // The reload goes past the consent, through the logo, to the home screen.
+  await tapNode(page, 'start');
+  assert.equal(await page.evaluate(() => Module.nodeCentre('di/agree')), null, 'no consent dialog after the reload');
+  await pause(6000); // the loading cover, then the comic's four panels
+  let at = await pagePoint(page, 270, 480);
+  await page.touchscreen.tap(at.x, at.y);
+  await tapNode(page, 'mask');
+  await waitForNode(page, 'tool1/xishouye');
+  await pause(1000);
+  // The soap sweeps the hand as the hand-care script does: rows across the foam areas.
+  const start = await page.evaluate(() => Module.nodeCentre('tool1/xishouye'));
+  await page.touchscreen.touchStart(start.x, start.y);
+  for (let row = 0; row < 10; ++row) {
+    const y = 460 - (row * (460 - 275)) / 9;
+    for (let i = 0; i <= 12; ++i) {
+      const x = row % 2 === 0 ? 100 + (i * 425) / 12 : 525 - (i * 425) / 12;
+      at = await pagePoint(page, x, y);
+      await page.touchscreen.touchMove(at.x, at.y);
+      await pause(16);
+    }
+  }
+  await page.touchscreen.touchEnd();
+  await pause(1500);
+  const dump = await page.evaluate(() => Module.sceneDump());
+  const foam = byName(dump.root, 'paopao');
+  assert.ok(foam && foam.children.length > 0, 'the hand has foam areas');
+  for (const mark of foam.children)
+    assert.ok(mark.name === 'paopao' || mark.opacity === 254, `foam area ${JSON.stringify(mark.box)} foamed`);
+  const tray = byName(dump.root, 'tool1');
+  const onTray = tray.children.filter((t) => t.name !== 'yingzi' && t.opacity === 255).map((t) => t.name);
+  assert.deepEqual(onTray, ['pentou'], 'the shower follows the soap');
+  await context.close();
+});
+
+for (const [name, viewport] of [
+  ['a phone held upright (390 x 844 at 3 device pixels a point)', { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true }],
+  ['a landscape desktop window', { width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true }],
+]) {
+  test(`${name}: the game fits with bars and a touch at a button's centre reaches it`, { timeout: 120000 }, async () => {
+    const page = await openPage('', viewport);
+    await waitForNode(page, 'di/agree');
+    const fit = await page.evaluate(() => {
+      const c = Module.canvas, r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height, bufferW: c.width, bufferH: c.height,
+        viewW: innerWidth, viewH: innerHeight, dpr: devicePixelRatio };
+    });
+    assert.ok(fit.left >= 0 && fit.top >= 0 && fit.left + fit.width <= fit.viewW + 0.5 && fit.top + fit.height <= fit.viewH + 0.5,
+      `inside the page: ${JSON.stringify(fit)}`);
+    assert.ok(fit.height > fit.width, 'portrait');
+    assert.ok(Math.abs(fit.width / fit.height - fit.bufferW / fit.bufferH) < 0.01, 'the game keeps its shape');
+    assert.ok(fit.width >= fit.viewW - 1 || fit.height >= fit.viewH - 1, 'as large as the page allows');
+    assert.ok(fit.bufferW >= Math.floor(fit.width * fit.dpr) - 1, `sharp: a game pixel for every device pixel: ${JSON.stringify(fit)}`);
+    if (fit.viewW > fit.viewH) assert.ok(fit.left > 100, 'bars beside a portrait game on a landscape page');
+    await tapNode(page, 'di/agree');
+    await waitFor(page, () => !Module.nodeCentre('di/agree'), null, 10000);
+    await page.close();
+  });
+}

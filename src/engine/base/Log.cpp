@@ -19,7 +19,9 @@ std::mutex sinkMutex;                         // the HTTP worker may log too
 void writeStderr(Level lv, const std::string& tag, const std::string& message)
 {
     static const char* names[] = {"D", "I", "W", "E"};
-    std::fprintf(stderr, "%s/%s: %s\n", names[static_cast<int>(lv)], tag.c_str(), message.c_str());
+    // A failed write (a pipe closed by its reader, a full disk) drops the line; the next one tries again.
+    if (std::fprintf(stderr, "%s/%s: %s\n", names[static_cast<int>(lv)], tag.c_str(), message.c_str()) < 0)
+        std::clearerr(stderr);
 }
 
 Sink& sink()

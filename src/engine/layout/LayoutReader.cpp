@@ -5,6 +5,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/services/Files.h"
+#include "engine/services/WholeFile.h"
 
 #include <rapidjson/document.h>
 
@@ -298,9 +299,11 @@ LayoutReader::Layout LayoutReader::read(const std::string& file)
 {
     std::string path = Files::get().resolve(file);
     if (path.empty()) return failed(file, "layout file not found");
-    std::vector<uint8_t> bytes = Files::get().readBytes(path);
-    if (bytes.empty()) return failed(file, "layout file is empty or unreadable");
-    return parse(std::string(bytes.begin(), bytes.end()), file);
+    WholeFile bytes = readWholeFile(path, kMaxFileBytes, WholeFile::Kind::Plain);
+    if (bytes.outcome == WholeFile::Outcome::TooLarge)
+        return failed(file, "layout file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
+    if (!bytes.ok() || bytes.bytes.empty()) return failed(file, "layout file is empty or unreadable");
+    return parse(bytes.bytes, file);
 }
 
 LayoutReader::Layout LayoutReader::parse(const std::string& json, const std::string& file)

@@ -3,6 +3,7 @@
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Node.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,10 @@ public:
         Ref<Timeline> timeline; // null when the file has none
         bool ok = false;        // false when the file could not be read at all
     };
+
+    // Real layouts are a few hundred kilobytes; a larger file is refused unread (its document
+    // would take several times its size in memory).
+    static constexpr size_t kMaxFileBytes = 16u << 20;
 
     // `file` is resolved through the asset search paths.
     static Layout read(const std::string& file);

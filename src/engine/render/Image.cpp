@@ -1,6 +1,7 @@
 #include "engine/render/Image.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/services/WholeFile.h"
 
 #include <SDL.h>
@@ -9,120 +10,20 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <optional>
 
 namespace engine {
 
 namespace {
 
-enum class Format { Png, Jpeg };
+enum class Format { Png, Jpeg, Other };
 
-struct Header {
-    Format format;
-    uint32_t width = 0, height = 0;
-};
-
-uint32_t be32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | uint32_t(p[1]); }
-
-// Walks every chunk: a chunk that claims more bytes than the file holds makes some decoders
-// wait for ever, so the walk refuses it (and a file that ends before its last chunk).
-std::optional<Header> inspectPng(const uint8_t* d, size_t n, std::string& why)
-{
-    Header h{Format::Png};
-    size_t pos = 8;
-    bool first = true;
-    for (;;) {
-        if (n - pos < 8) {
-            why = "the PNG file ends before its last chunk";
-            return std::nullopt;
-        }
-        uint32_t length = be32(d + pos);
-        const uint8_t* type = d + pos + 4;
-        // The data and its 4-byte checksum must both fit in what is left.
-        if (length > 0x7fffffffu || n - pos - 8 < 4 || length > n - pos - 12) {
-            why = "a PNG chunk claims " + std::to_string(length) + " bytes, more than the file holds";
-            return std::nullopt;
-        }
-        if (first) {
-            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) {
-                why = "the PNG file does not start with its header chunk";
-                return std::nullopt;
-            }
-            h.width = be32(d + pos + 8);
-            h.height = be32(d + pos + 12);
-            first = false;
-        }
-        if (std::memcmp(type, "IEND", 4) == 0) return h;
-        pos += 12 + size_t(length);
-    }
-}
-
-// Walks the markers up to the frame header, which holds the size.
-std::optional<Header> inspectJpeg(const uint8_t* d, size_t n, std::string& why)
-{
-    Header h{Format::Jpeg};
-    size_t pos = 2;
-    while (pos < n) {
-        if (d[pos] != 0xFF) {
-            why = "the JPEG file has bytes out of place before its frame header";
-            return std::nullopt;
-        }
-        while (pos < n && d[pos] == 0xFF)
-            ++pos; // fill bytes
-        if (pos >= n) break;
-        uint8_t marker = d[pos++];
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue; // markers without a length
-        if (marker == 0xD9 || marker == 0xDA) break;                        // end, or image data
-        if (n - pos < 2) break;
-        size_t length = be16(d + pos);
-        if (length < 2 || length > n - pos) {
-            why = "a JPEG segment claims more bytes than the file holds";
-            return std::nullopt;
-        }
-        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (length < 8) break;
-            h.height = be16(d + pos + 3);
-            h.width = be16(d + pos + 5);
-            return h;
-        }
-        pos += length;
-    }
-    why = "the JPEG file has no frame header";
-    return std::nullopt;
-}
-
-// The format by content (never by name) and the size from the header, checked before any
-// decoding so that a small file claiming a huge picture costs nothing.
-std::optional<Header> inspect(const uint8_t* d, size_t n, std::string& why)
+// By content, never by name.
+Format formatOf(const uint8_t* d, size_t n)
 {
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    std::optional<Header> h;
-    if (n >= 8 && std::memcmp(d, kPng, 8) == 0) {
-        h = inspectPng(d, n, why);
-    } else if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) {
-        h = inspectJpeg(d, n, why);
-    } else {
-        why = "not a PNG or JPEG file";
-        return std::nullopt;
-    }
-    if (!h) return h;
-    if (h->width == 0 || h->height == 0) {
-        why = "the header gives an empty picture";
-        return std::nullopt;
-    }
-    if (h->width > uint32_t(Image::kMaxFileSide) || h->height > uint32_t(Image::kMaxFileSide) ||
-        uint64_t(h->width) * h->height > uint64_t(Image::kMaxFilePixels)) {
-        why = std::to_string(h->width) + "x" + std::to_string(h->height) + " is larger than " +
-              std::to_string(Image::kMaxFileSide) + " a side or " + std::to_string(Image::kMaxFilePixels) +
-              " pixels";
-        return std::nullopt;
-    }
-    return h;
+    if (n >= 8 && std::memcmp(d, kPng, 8) == 0) return Format::Png;
+    if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return Format::Jpeg;
+    return Format::Other;
 }
 
 // The whole file, refusing one larger than `limit` (or that is not a plain file).
@@ -149,40 +50,6 @@ bool readFile(const std::string& path, std::string& out, size_t limit, std::stri
     }
     out = std::move(file.bytes);
     return true;
-}
-
-Ref<Image> fromSurface(SDL_Surface* surface, const std::string& what)
-{
-    if (!surface) {
-        log::error("Image", "cannot decode %s: %s", what.c_str(), IMG_GetError());
-        return nullptr;
-    }
-    if (surface->w > Image::kMaxSide || surface->h > Image::kMaxSide) {
-        log::error("Image", "refused %s: %dx%d is larger than %dx%d", what.c_str(), surface->w, surface->h,
-                   Image::kMaxSide, Image::kMaxSide);
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    if (!rgba) {
-        log::error("Image", "cannot convert %s: %s", what.c_str(), SDL_GetError());
-        return nullptr;
-    }
-    Ref<Image> image = Image::create(rgba->w, rgba->h);
-    if (image) {
-        SDL_LockSurface(rgba);
-        const size_t row = static_cast<size_t>(rgba->w) * 4;
-        for (int y = 0; y < rgba->h; ++y) {
-            std::memcpy(image->data() + row * static_cast<size_t>(y),
-                        static_cast<uint8_t*>(rgba->pixels) +
-                            static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y),
-                        row);
-        }
-        SDL_UnlockSurface(rgba);
-    }
-    SDL_FreeSurface(rgba);
-    return image;
 }
 
 bool endsWith(std::string s, const char* suffix)
@@ -223,6 +90,35 @@ Ref<Image> Image::load(const std::string& path)
     return decodeChecked(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path);
 }
 
+bool Image::readSize(const std::string& path, int& width, int& height)
+{
+    std::string bytes, why;
+    uint32_t w = 0, h = 0;
+    bool ok = readFile(path, bytes, kMaxFileBytes, why);
+    if (ok) {
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        switch (formatOf(data, bytes.size())) {
+        case Format::Png:
+            ok = ImageDecoder::pngSize(data, bytes.size(), w, h, why);
+            break;
+        case Format::Jpeg:
+            ok = ImageDecoder::jpegSize(data, bytes.size(), w, h, why);
+            break;
+        case Format::Other:
+            why = "not a PNG or JPEG file";
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) {
+        log::error("Image", "refused %s: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 Ref<Image> Image::decode(const uint8_t* data, size_t size)
 {
     if (!data || size == 0) {
@@ -234,21 +130,25 @@ Ref<Image> Image::decode(const uint8_t* data, size_t size)
 
 Ref<Image> Image::decodeChecked(const uint8_t* data, size_t size, const std::string& what)
 {
+    if (size > kMaxFileBytes) {
+        log::error("Image", "refused %s: larger than %zu bytes", what.c_str(), kMaxFileBytes);
+        return nullptr;
+    }
     std::string why;
-    std::optional<Header> header = size <= kMaxFileBytes ? inspect(data, size, why) : std::nullopt;
-    if (size > kMaxFileBytes) why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    if (!header) {
-        log::error("Image", "refused %s: %s", what.c_str(), why.c_str());
-        return nullptr;
+    Ref<Image> image;
+    switch (formatOf(data, size)) {
+    case Format::Png:
+        image = ImageDecoder::png(data, size, why);
+        break;
+    case Format::Jpeg:
+        image = ImageDecoder::jpeg(data, size, why);
+        break;
+    case Format::Other:
+        why = "not a PNG or JPEG file";
+        break;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!rw) {
-        log::error("Image", "cannot decode %s: %s", what.c_str(), SDL_GetError());
-        return nullptr;
-    }
-    SDL_Surface* surface = header->format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
-    SDL_RWclose(rw);
-    return fromSurface(surface, what);
+    if (!image) log::error("Image", "refused %s: %s", what.c_str(), why.c_str());
+    return image;
 }
 
 bool Image::save(const std::string& path) const

@@ -13,7 +13,8 @@ namespace engine {
 class Image : public Object {
 public:
     static constexpr int kMaxSide = 8192; // larger pictures are refused (decompression bombs)
-    // Picture files: the header is checked against these before anything is decoded.
+    // Picture files: the size the decoder reads from the header is checked against these before
+    // any pixel is decoded.
     static constexpr int kMaxFileSide = 4096;
     static constexpr int64_t kMaxFilePixels = 16 << 20;
     static constexpr size_t kMaxFileBytes = 64u << 20;
@@ -23,6 +24,9 @@ public:
     // Decodes a PNG or JPEG file, told apart by content, never by name. Null, with a log line, for
     // any other format, a broken file, or a header that claims more than the limits above.
     static Ref<Image> load(const std::string& path);
+    // The size a PNG or JPEG file's header gives, checked as load() checks it, without decoding:
+    // false, with a log line, where load() would refuse the file before decoding.
+    static bool readSize(const std::string& path, int& width, int& height);
     static Ref<Image> decode(const uint8_t* data, size_t size);
     // Writes PNG (with alpha) or JPEG, chosen by the path's extension; false with a log line on failure.
     bool save(const std::string& path) const;

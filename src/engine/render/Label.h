@@ -38,6 +38,8 @@ public:
     float renderedWidth() const { return textWidth_; }
     // Number of textures the text is kept in (more than one only for very tall blocks).
     size_t stripCount() const { return strips_.size(); }
+    // Pixels the text is kept in, over all its textures.
+    size_t pixelCount() const;
 
     // The font file used by every label (the default looks in the system's font folder).
     static void setFontFile(const std::string& path);
@@ -51,7 +53,9 @@ public:
 private:
     struct Strip {
         Ref<Texture> texture;
-        float top = 0; // distance from the text's top edge
+        float top = 0;        // distance from the text's top edge
+        float left = 0;       // the strip holds only the block's inked columns, from this one
+        float blockWidth = 0; // the width of the block it was cut from, for the alignment
     };
     bool render();
     void addStrips(SDL_Surface* rgba);

@@ -5,11 +5,13 @@
 #include "engine/base/Random.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/Files.h"
+#include "engine/services/WholeFile.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace engine {
 
@@ -188,13 +190,20 @@ Ref<ParticleSystem> ParticleSystem::create(const ParticleConfig& config)
 
 bool ParticleSystem::init(const std::string& file)
 {
-    std::vector<uint8_t> bytes = Files::get().readBytes(file);
-    if (bytes.empty()) {
+    std::string path = Files::get().resolve(file);
+    WholeFile bytes;
+    if (!path.empty()) bytes = readWholeFile(path, ParticleConfig::kMaxFileBytes, WholeFile::Kind::Plain);
+    if (bytes.outcome == WholeFile::Outcome::TooLarge) {
+        log::error("ParticleSystem", "refused particle file \"%s\": larger than %zu MB", file.c_str(),
+                   ParticleConfig::kMaxFileBytes >> 20);
+        return false;
+    }
+    if (!bytes.ok() || bytes.bytes.empty()) {
         log::error("ParticleSystem", "cannot read particle file \"%s\"", file.c_str());
         return false;
     }
     ParticleConfig config;
-    if (!parseParticleConfig(std::string(bytes.begin(), bytes.end()), file, config)) return false;
+    if (!parseParticleConfig(bytes.bytes, file, config)) return false;
     return init(config);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -30,6 +31,8 @@ struct ParticleConfig {
     bool additive = false;
     bool autoRemove = true;
 
+    // Particle files are a few kilobytes; a larger one is refused unread.
+    static constexpr size_t kMaxFileBytes = 16u << 20;
     // Largest particle count a file may ask for; more would only exhaust memory.
     static constexpr int kParticleLimit = 10000;
     // The other numbers are kept within these bounds (far beyond anything visible), so that

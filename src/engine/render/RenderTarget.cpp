@@ -6,6 +6,7 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -58,9 +59,32 @@ bool RenderTarget::init(int width, int height)
 
 RenderTarget::~RenderTarget() { releaseTextures(); }
 
+// SDL's GL renderers draw into a target through a framebuffer object shared by every target of
+// the same size, and leave the last target attached to it: the driver then keeps a freed target's
+// pixels (7.9 MiB for a window-sized capture at 1080 x 1920) until another target of that size is
+// drawn into. Detaching it first lets them go with the texture.
+void RenderTarget::detachFromFramebuffer(Renderer& renderer)
+{
+    SDL_RendererInfo info;
+    if (renderer.isSoftware() || SDL_GetRendererInfo(renderer.sdl(), &info) != 0 ||
+        std::strncmp(info.name, "opengl", 6) != 0)
+        return;
+    using AttachTexture =
+        void (*)(unsigned target, unsigned attachment, unsigned textarget, unsigned texture, int level);
+    auto attach = reinterpret_cast<AttachTexture>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
+    if (!attach) attach = reinterpret_cast<AttachTexture>(SDL_GL_GetProcAddress("glFramebufferTexture2DEXT"));
+    if (!attach) return;
+    constexpr unsigned kFramebuffer = 0x8D40, kColorAttachment0 = 0x8CE0, kTexture2D = 0x0DE1;
+    renderer.pushTarget(target_, width_, height_); // binds the framebuffer with this target attached
+    renderer.flush();
+    attach(kFramebuffer, kColorAttachment0, kTexture2D, 0, 0);
+    renderer.popTarget();
+}
+
 void RenderTarget::releaseTextures()
 {
-    if (Renderer::withId(rendererId_)) {
+    if (Renderer* owner = Renderer::withId(rendererId_)) {
+        if (target_ && !drawing_) detachFromFramebuffer(*owner);
         if (target_) SDL_DestroyTexture(target_);
         if (straight_) SDL_DestroyTexture(straight_);
     }

@@ -20,8 +20,8 @@ class Renderer;
 //
 // Showing: the picture is drawn at its pixel size, so that its point (anchor x pixel size) lands
 // on the node's anchor point. The content size can be set apart from the pixel size (say to the
-// size of one nail inside a window-sized capture): it changes the bounding box and what callers
-// compute from it, never the picture's scale. The anchor is the centre by default.
+// size of one nail inside a capture with a rim around it): it changes the bounding box and what
+// callers compute from it, never the picture's scale. The anchor is the centre by default.
 //
 // Colours in the target are premultiplied by alpha (that is what blending onto a transparent
 // picture gives); showing, reading back and saving undo that, so half-transparent edges keep
@@ -49,8 +49,8 @@ public:
     Ref<Image> readPixels();
 
     // Shows only a box of the content size centred on the anchor point of the picture (one nail
-    // of a window-sized capture anchored on the nail's centre, its content size the nail's): the
-    // rest of the picture is neither drawn nor filled. Off by default.
+    // of a capture anchored on the nail's centre, its content size the nail's): the rest of the
+    // picture is neither drawn nor filled. Off by default.
     void setDrawsAnchorBoxOnly(bool on) { anchorBoxOnly_ = on; }
     bool drawsAnchorBoxOnly() const { return anchorBoxOnly_; }
 
@@ -67,6 +67,7 @@ public:
 private:
     SDL_Texture* texture(Renderer& renderer);
     SDL_Texture* straightCopy(Renderer& renderer);
+    void detachFromFramebuffer(Renderer& renderer);
     void releaseTextures();
 
     int width_ = 0, height_ = 0;

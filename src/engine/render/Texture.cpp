@@ -13,6 +13,11 @@ Ref<Texture> Texture::create(Image* image) { return make<Texture>(image); }
 
 void Texture::setUploadOnFirstDraw(bool lazy) { uploadOnFirstDraw = lazy; }
 
+Ref<Texture> Texture::createFromFile(const std::string& path, int width, int height)
+{
+    return make<Texture>(path, width, height);
+}
+
 bool Texture::init(Image* image)
 {
     if (!image || image->width() < 1 || image->height() < 1) {
@@ -22,15 +27,30 @@ bool Texture::init(Image* image)
     image_ = image;
     width_ = image->width();
     height_ = image->height();
-    if (Renderer* r = Renderer::current()) {
-        if (width_ > r->maxTextureSize() || height_ > r->maxTextureSize()) {
-            log::error("Texture", "refused a %dx%d picture: the renderer takes at most %d pixels a side",
-                       width_, height_, r->maxTextureSize());
-            return false;
-        }
-        if (!uploadOnFirstDraw) return upload(*r);
-    }
+    if (!fitsRenderer()) return false;
+    if (Renderer* r = Renderer::current(); r && !uploadOnFirstDraw) return upload(*r);
     return true;
+}
+
+bool Texture::init(const std::string& path, int width, int height)
+{
+    if (path.empty() || width < 1 || height < 1 || width > Image::kMaxSide || height > Image::kMaxSide) {
+        log::error("Texture", "no picture to make a texture from");
+        return false;
+    }
+    sourceFile_ = path;
+    width_ = width;
+    height_ = height;
+    return fitsRenderer();
+}
+
+bool Texture::fitsRenderer()
+{
+    Renderer* r = Renderer::current();
+    if (!r || (width_ <= r->maxTextureSize() && height_ <= r->maxTextureSize())) return true;
+    log::error("Texture", "refused a %dx%d picture: the renderer takes at most %d pixels a side", width_,
+               height_, r->maxTextureSize());
+    return false;
 }
 
 Texture::~Texture() { drop(); }
@@ -43,9 +63,27 @@ void Texture::drop()
     rendererId_ = 0;
 }
 
+// The pixels for an upload: the kept image, or the source file decoded (again).
+bool Texture::pixelsAtHand()
+{
+    if (image_) return true;
+    Ref<Image> again = sourceFile_.empty() ? nullptr : Image::load(sourceFile_);
+    if (!again || again->width() != width_ || again->height() != height_) {
+        log::error("Texture", "the %dx%d picture of %s cannot be decoded", width_, height_,
+                   sourceFile_.empty() ? "(no file)" : sourceFile_.c_str());
+        return false;
+    }
+    image_ = again;
+    return true;
+}
+
 bool Texture::upload(Renderer& renderer)
 {
     drop();
+    if (!pixelsAtHand()) {
+        failed_ = true;
+        return false;
+    }
     sdl_ =
         SDL_CreateTexture(renderer.sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!sdl_) {
@@ -58,6 +96,8 @@ bool Texture::upload(Renderer& renderer)
     SDL_SetTextureScaleMode(sdl_, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_UpdateTexture(sdl_, nullptr, image_->data(), width_ * 4);
+    // The GPU copy is the only one a picture from a file needs.
+    if (!sourceFile_.empty()) image_ = nullptr;
     // A new texture may reuse a freed one's address: make sure a still-frame check sees a change.
     Renderer::noteContentChanged();
     return true;
@@ -70,6 +110,7 @@ bool Texture::update(Image* image)
         return false;
     }
     image_ = image;
+    sourceFile_.clear(); // the file no longer holds these pixels
     if (Renderer* owner = sdl_ ? Renderer::withId(rendererId_) : nullptr) {
         owner->flush(); // quads already gathered must still show the old pixels
         SDL_UpdateTexture(sdl_, nullptr, image_->data(), width_ * 4);

@@ -31,13 +31,16 @@ Ref<Texture> TextureCache::load(const std::string& name)
     }
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
-    Ref<Image> image = Image::load(path);
-    if (!image) {
+    // Nothing reads a file picture's pixels through its texture (the paint chain decodes its
+    // own): it is decoded when first drawn, and the GPU copy is then the only one.
+    int width = 0, height = 0;
+    if (!Image::readSize(path, width, height)) {
         log::error("TextureCache", "missing or bad picture \"%s\"", name.c_str());
         return nullptr;
     }
-    Ref<Texture> texture = Texture::create(image);
-    if (texture) textures_[path] = texture;
+    Ref<Texture> texture = Texture::createFromFile(path, width, height);
+    if (!texture) return nullptr;
+    textures_[path] = texture;
     return texture;
 }
 

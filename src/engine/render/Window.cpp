@@ -52,7 +52,12 @@ bool Window::init(const Options& options)
         return false;
     }
     askForGlContext();
+#ifdef __EMSCRIPTEN__
+    // The page sizes and letterboxes the canvas itself; a resizable one would be stretched to the page.
+    Uint32 shown = SDL_WINDOW_SHOWN;
+#else
     Uint32 shown = headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+#endif
     bool gl = !options.softwareRenderer;
     if (gl) {
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

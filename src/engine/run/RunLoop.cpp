@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kTag = "RunLoop";
 // The longest a headless frame waits for an answer on its way (a stalled server costs this much
-// real time a frame, no more).
+// real time in each of a request's first frames, no more).
 constexpr std::chrono::milliseconds kHeadlessAnswerWait{20};
 // How long a headless frame idles while the embedding host keeps the game in the background.
 constexpr Uint32 kStoppedIdleMs = 10;
@@ -84,7 +84,7 @@ bool RunLoop::virtualFrame()
     }
     // Headless time runs far ahead of the network: a frame waits a moment for an answer on its
     // way, so what a script sees does not depend on how busy the machine is.
-    HttpClient::get().waitForAnswer(kHeadlessAnswerWait);
+    waitedForAnswer_ = HttpClient::get().waitForAnswer(kHeadlessAnswerWait);
     director.step(director.frameInterval());
     return true;
 }

@@ -58,6 +58,9 @@ public:
     bool inBackground() const { return inBackground_; }
     // A headless run ended because its frame loop stopped with nothing to start it again.
     bool stalled() const { return stalled_; }
+    // The last headless frame had an answer on its way to wait for: a host that cannot block (a
+    // page) hands control back so that the answer can arrive.
+    bool waitedForAnswer() const { return waitedForAnswer_; }
 
     // Ends the running loop after its current frame. Any thread, also before the loop exists: a
     // stop signal during start-up ends the run at its first frame. True when a quit was asked
@@ -83,6 +86,7 @@ private:
     double lastFrame_ = 0; // the real clock at the last frame's start
     bool inBackground_ = false;
     bool stalled_ = false;
+    bool waitedForAnswer_ = false;
 };
 
 } // namespace engine

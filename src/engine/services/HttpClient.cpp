@@ -27,6 +27,7 @@ struct Request {
     long timeoutMs = 0;
     size_t maxBodySize = 0;
     uint64_t generation = 0;
+    uint64_t id = 0; // its entry among the unanswered requests
 
     CURL* easy = nullptr;
     std::vector<uint8_t> body;
@@ -39,16 +40,23 @@ struct Request {
 struct Gate {
     std::atomic<bool> open{true};
     std::atomic<uint64_t> generation{0};
-    // Requests asked for whose completion is not posted yet, for waitForAnswer.
+    // Requests asked for whose completion is not posted yet, for waitForAnswer, with the number of
+    // frames that have waited for each.
+    struct Unanswered {
+        std::string url;
+        int framesWaited = 0;
+    };
     std::mutex countMutex;
     std::condition_variable answered;
-    int unanswered = 0; // guarded by countMutex
+    std::unordered_map<uint64_t, Unanswered> unanswered; // guarded by countMutex
+    uint64_t lastId = 0;                                 // guarded by countMutex
 };
 using GateRef = std::shared_ptr<Gate>;
 
 // The callback travels inside the posted work and is destroyed on the main thread after it ran,
 // so whatever it holds (reference-counted nodes) is never touched by the worker.
-void deliver(const GateRef& gate, uint64_t generation, HttpClient::Callback done, HttpResponse response)
+void deliver(const GateRef& gate, uint64_t id, uint64_t generation, HttpClient::Callback done,
+             HttpResponse response)
 {
     Director::get().queue().post(
         [gate, generation, done = std::move(done), response = std::move(response)]() {
@@ -56,7 +64,7 @@ void deliver(const GateRef& gate, uint64_t generation, HttpClient::Callback done
         });
     {
         std::lock_guard<std::mutex> lock(gate->countMutex);
-        --gate->unanswered;
+        gate->unanswered.erase(id);
     }
     gate->answered.notify_all();
 }
@@ -218,7 +226,7 @@ void HttpClient::Worker::dropCancelled()
 // The callback still has to travel to the main thread: only there may it be destroyed.
 void HttpClient::Worker::drop(std::unique_ptr<Request> req)
 {
-    deliver(gate, req->generation, std::move(req->done), HttpResponse{});
+    deliver(gate, req->id, req->generation, std::move(req->done), HttpResponse{});
 }
 
 bool HttpClient::Worker::collectFinished()
@@ -259,7 +267,7 @@ void HttpClient::Worker::finish(std::unique_ptr<Request> req, CURLcode code)
     if (code == CURLE_OK && !req->tooLarge) r.body = std::move(req->body);
     if (req->easy) curl_easy_cleanup(req->easy);
     req->easy = nullptr;
-    deliver(gate, req->generation, std::move(req->done), std::move(r));
+    deliver(gate, req->id, req->generation, std::move(req->done), std::move(r));
 }
 
 HttpClient& HttpClient::get()
@@ -291,16 +299,18 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
         log::warn("Http", "client is shut down; %s dropped", url.c_str());
         return;
     }
+    uint64_t id = 0;
     {
         std::lock_guard<std::mutex> lock(w.gate->countMutex);
-        ++w.gate->unanswered;
+        id = ++w.gate->lastId;
+        w.gate->unanswered[id] = {url, 0};
     }
     if (!speaksHttp(url)) {
         HttpResponse r;
         r.tag = tag;
         r.url = url;
         r.error = "unsupported URL (only http and https)";
-        deliver(w.gate, w.gate->generation, std::move(done), std::move(r));
+        deliver(w.gate, id, w.gate->generation, std::move(done), std::move(r));
         return;
     }
     auto req = std::make_unique<Request>();
@@ -311,6 +321,7 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
     req->timeoutMs = static_cast<long>(timeout_.count());
     req->maxBodySize = maxBodySize_;
     req->generation = w.gate->generation;
+    req->id = id;
     {
         std::lock_guard<std::mutex> lock(w.mutex);
         w.incoming.push_back(std::move(req));
@@ -322,14 +333,30 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
     curl_multi_wakeup(w.multi);
 }
 
-void HttpClient::waitForAnswer(std::chrono::milliseconds bound)
+bool HttpClient::waitForAnswer(std::chrono::milliseconds bound)
 {
     Worker& w = *worker_;
-    if (w.closed) return;
-    std::unique_lock<std::mutex> lock(w.gate->countMutex);
-    const int before = w.gate->unanswered;
-    if (before <= 0) return;
-    w.gate->answered.wait_for(lock, bound, [&] { return w.gate->unanswered < before; });
+    if (w.closed) return false;
+    std::vector<std::string> givenUp;
+    bool anyWaited = false;
+    {
+        std::unique_lock<std::mutex> lock(w.gate->countMutex);
+        // Only requests still within their first frames are waited for: a server that never
+        // answers costs each request a few frames of real time, not every frame for ever.
+        for (auto& [id, request] : w.gate->unanswered) {
+            if (request.framesWaited >= kAnswerWaitFrames) continue;
+            anyWaited = true;
+            if (++request.framesWaited == kAnswerWaitFrames) givenUp.push_back(request.url);
+        }
+        if (anyWaited) {
+            const size_t before = w.gate->unanswered.size();
+            w.gate->answered.wait_for(lock, bound, [&] { return w.gate->unanswered.size() < before; });
+        }
+    }
+    for (const std::string& url : givenUp)
+        log::info("Http", "no answer from %s after %d frames; frames go on without waiting for it",
+                  url.c_str(), kAnswerWaitFrames);
+    return anyWaited;
 }
 
 void HttpClient::cancelAll()

@@ -53,8 +53,13 @@ public:
 
     // Blocks for at most `bound` until one more of the requests on their way has its completion
     // posted (it runs in the next frame step); returns at once when none is on its way. For runs on
-    // a virtual clock, which would otherwise race far ahead of the network.
-    void waitForAnswer(std::chrono::milliseconds bound);
+    // a virtual clock, which would otherwise race far ahead of the network. Each request is waited
+    // for by its first kAnswerWaitFrames calls only (one line in the log when that runs out), so a
+    // server that never answers costs a run at most that many bounds per request. True when a
+    // request was waited for. A browser cannot block: there it only counts the frames, and the
+    // caller lets the browser run (the answer arrives between two of its frames).
+    bool waitForAnswer(std::chrono::milliseconds bound);
+    static constexpr int kAnswerWaitFrames = 20;
 
     // Forgets every request asked for so far: transfers on their way are cut, waiting ones are not
     // sent, and completions not yet run never run. Later requests work as usual. For test fixtures

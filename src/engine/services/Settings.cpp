@@ -84,13 +84,15 @@ void Settings::load() const
 {
     std::string path = filePath();
     removeStaleTemporaries(path);
-    WholeFile file = readWholeFile(path, kMaxFileSize, WholeFile::Kind::Any);
+    // Only a plain file: a pipe or a device in the data folder would hold the launch for ever.
+    WholeFile file = readWholeFile(path, kMaxFileSize, WholeFile::Kind::Plain);
     switch (file.outcome) {
     case WholeFile::Outcome::Missing:
         return;
-    case WholeFile::Outcome::NotPlain: // a folder
+    case WholeFile::Outcome::NotPlain: // a folder, a pipe, a device
     case WholeFile::Outcome::Failed:
-        log::warn("Settings", "cannot read %s (%s); using defaults", path.c_str(), std::strerror(file.error));
+        log::warn("Settings", "cannot read %s (%s); using defaults", path.c_str(),
+                  file.error ? std::strerror(file.error) : "not a plain file");
         keepAside();
         return;
     case WholeFile::Outcome::TooLarge:

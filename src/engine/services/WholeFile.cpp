@@ -40,7 +40,11 @@ WholeFile ended(WholeFile::Outcome outcome, int error = 0)
 WholeFile readWholeFile(const std::string& path, size_t limit, WholeFile::Kind kind)
 {
     using Outcome = WholeFile::Outcome;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opening a pipe waits for a writer, perhaps for ever: when only a plain file will do, the
+    // open does not wait, and what was opened is then told apart by fstat (no window for a swap
+    // between a check and the open). O_NONBLOCK changes nothing for reading a plain file.
+    const int wait = kind == WholeFile::Kind::Plain ? O_NONBLOCK | O_NOCTTY : 0;
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | wait));
     if (fd.get() < 0)
         return ended(errno == ENOENT || errno == ENOTDIR ? Outcome::Missing : Outcome::Failed, errno);
     struct stat st {};

@@ -15,7 +15,8 @@ struct WholeFile {
         TooLarge, // longer than the limit, or kept growing past it while being read
         Failed,   // cannot be opened or read
     };
-    // Folders are never read. Any reads pipes and devices too (a script from a shell's <(...)).
+    // Folders are never read. Any reads pipes and devices too (a script from a shell's <(...)),
+    // waiting for a pipe's writer; Plain never waits, whatever stands at the path.
     enum class Kind { Any, Plain };
 
     Outcome outcome = Outcome::Failed;

@@ -5,7 +5,6 @@
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 #include "scenes/dress/DressListIconView.h"
-#include "scenes/dress/DressView.h"
 
 using namespace engine;
 
@@ -35,13 +34,13 @@ std::vector<int32_t>& DressListView::recordOf(int32_t style)
     TeskData* data = TeskData::getInstance();
     switch (categoryOf(style).list) {
     case DRESS_SHOUSHI:
-        return data->ShouShiList;
+        return data->bracelets();
     case DRESS_JIEZHI:
-        return data->JieZhiList;
+        return data->rings();
     case DRESS_WENSHEN:
-        return data->WenShenList;
+        return data->tattoos();
     default:
-        return data->ZuanShiList;
+        return data->gems();
     }
 }
 
@@ -102,8 +101,7 @@ void DressListView::onDropListBegan(const Touch& touch, TeskListIconView* icon)
     if (!icon) return;
     setDropNode(icon);
     onDropBegin(touch, icon->getFileName(), false);
-    if (auto* scene = dynamic_cast<DressView*>(parent()))
-        scene->onAddQuan(categoryOf(icon->getIconStyle()).name);
+    if (hand.onPickUp) hand.onPickUp(categoryOf(icon->getIconStyle()).name);
 }
 
 void DressListView::onDropListMoved(const Touch& touch, TeskListIconView* icon)
@@ -115,11 +113,8 @@ void DressListView::onDropListEnded(const Touch& touch, TeskListIconView* icon)
 {
     if (!getDropNode() || !icon) return;
     const Category& category = categoryOf(icon->getIconStyle());
-    auto* scene = dynamic_cast<DressView*>(parent());
-    if (scene) scene->onRemoveQuan(category.name);
-    Node* ui = scene ? scene->getUINode() : nullptr;
-    Node* group = ui ? scene->findIn(ui, category.name) : nullptr;
-    if (group) {
+    if (hand.onRelease) hand.onRelease(category.name);
+    if (Node* group = placesOf(category.name)) {
         // Every place under the finger takes the accessory, overlapping ones too.
         std::vector<Ref<Node>> places = group->children();
         for (const Ref<Node>& place : places) {

@@ -3,6 +3,7 @@
 #include "scenes/makeup/TeskListView.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,22 @@ public:
     // Every place back to nothing, as a fresh visit has it.
     static void clearRecord(int32_t style);
 
+    // What the list asks of the scene it sits in, given by that scene; a list without a hand
+    // (an empty slot) spins no halos and places nothing.
+    struct Hand {
+        std::function<void(const std::string& category)> onPickUp;        // an accessory leaves the list
+        std::function<void(const std::string& category)> onRelease;       // and is let go
+        std::function<engine::Node*(const std::string& category)> places; // the category's places
+    };
+
     static engine::Ref<DressListView> create() { return createView<DressListView>(); }
     const char* typeName() const override { return "DressListView"; }
+    void setHand(Hand value) { hand = std::move(value); }
+    // The group of the category's places on the hand, or null.
+    engine::Node* placesOf(const std::string& category) const
+    {
+        return hand.places ? hand.places(category) : nullptr;
+    }
 
     void onRun() override;
     void onAddList(int32_t list);
@@ -47,4 +62,6 @@ public:
 
 private:
     void putOnPlace(engine::Node* place, TeskListIconView* icon, const Category& category);
+
+    Hand hand;
 };

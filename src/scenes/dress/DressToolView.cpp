@@ -5,7 +5,6 @@
 #include "engine/actions/Instant.h"
 #include "engine/actions/Interval.h"
 #include "scenes/dress/DressListView.h"
-#include "scenes/dress/DressView.h"
 
 #include <string>
 
@@ -63,17 +62,16 @@ void DressToolView::onTouchEnded(const Touch& touch)
 {
     Node* clicked = getClickNode();
     setClickNode(nullptr);
-    auto* scene = dynamic_cast<DressView*>(parent());
-    if (!clicked || !scene) return;
+    if (!clicked || !openList || !closeList) return;
     if (clicked->name() == "fanhui") {
-        scene->onCloseList();
+        closeList();
         onToolVisible(true);
         return;
     }
     for (const Tab& tab : kTabs) {
         if (clicked->name() != tab.name) continue;
         onToolVisible(false);
-        scene->onOpenList(tab.list);
+        openList(tab.list);
         return;
     }
 }

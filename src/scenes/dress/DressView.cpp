@@ -14,7 +14,7 @@ using namespace engine;
 void DressView::onRun()
 {
     loadLayouts();
-    addChild(DressToolView::create());
+    addToolBar();
     addList();
     onEye();
     onAddZhiJia();
@@ -35,10 +35,23 @@ void DressView::loadLayouts()
 
 void DressView::onEye() { blink("yanpi", "yanjing", 2.0f); }
 
+void DressView::addToolBar()
+{
+    Ref<DressToolView> bar = DressToolView::create();
+    if (!bar) return;
+    bar->setList([this](int32_t list) { onOpenList(list); }, [this] { onCloseList(); });
+    addChild(bar);
+}
+
 void DressView::addList()
 {
     Ref<DressListView> list = DressListView::create();
     if (!list) return;
+    list->setHand({
+        [this](const std::string& category) { onAddQuan(category); },
+        [this](const std::string& category) { onRemoveQuan(category); },
+        [this](const std::string& category) { return getUINode() ? findIn(getUINode(), category) : nullptr; },
+    });
     listView = list.get();
     addChild(list);
     list->setVisible(false);

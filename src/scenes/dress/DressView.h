@@ -32,6 +32,7 @@ public:
 
 private:
     void loadLayouts();
+    void addToolBar();
     void addList();
     void resetRecords();
     void hideHalos();

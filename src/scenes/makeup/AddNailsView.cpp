@@ -23,8 +23,7 @@ void AddNailsView::onAddZhiJia(int nail)
     painted->removeFromParent();
     place->removeAllChildren();
     place->addChild(painted.get());
-    // The picture is a window-sized capture: only the nail's own box is drawn, so a hand of
-    // painted nails does not fill the window once per nail with transparent pixels.
+    // Only the nail's own box of the capture is drawn, not the rim kept around it for the filter.
     if (auto* capture = dynamic_cast<RenderTarget*>(painted.get())) capture->setDrawsAnchorBoxOnly(true);
     Size spot = place->contentSize(), pic = painted->contentSize();
     painted->setPosition(spot.width * 0.5f, spot.height * 0.5f);

@@ -4,8 +4,8 @@
 
 // The base of the scenes that show the client's hands with painted nails (polish, dressing,
 // show). Nail n of the layout is "zhijia"/"zhijia<n>"; its painted picture is entry n - 1 of
-// TeskData's ZhiJiaList, a window-sized capture whose anchor is the nail's centre and whose
-// content size is the nail's size on the drawing screen.
+// TeskData's ZhiJiaList, a capture of the nail's box on the drawing screen whose anchor is the
+// nail's centre and whose content size is the nail's size there.
 class AddNailsView : public TeskBaseView {
 public:
     static constexpr int kFirstNail = 1;

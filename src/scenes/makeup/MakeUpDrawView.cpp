@@ -17,6 +17,8 @@
 #include "scenes/makeup/MakeUpListView.h"
 #include "scenes/makeup/NailFiles.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 using namespace engine;
@@ -191,14 +193,25 @@ void MakeUpDrawView::onSave()
     const int W = static_cast<int>(win.width), H = static_cast<int>(win.height);
     Node* shape = getSeleteZhiJia();
     Node* nailGroup = group();
-    Ref<RenderTarget> target = RenderTarget::create(W, H);
-    if (!target || !shape || !nailGroup) {
+    if (!shape || !nailGroup) {
         log::warn("Nails", "MakeUpDrawView: nail %d could not be captured", ZhiJiaNum);
         return;
     }
-    // Each part is drawn where it is on screen, so the capture matches the anchor and size below
-    // at any window size (the layout's scale included).
-    const Affine groupWorld = nailGroup->worldTransform();
+    const Vec2 centre = shape->parent()->toWorld(shape->position());
+    const Size s = shape->contentSize();
+    const Size onScreen{s.width * TeskScreenManager::getScreenNodeScaleX(shape),
+                        s.height * TeskScreenManager::getScreenNodeScaleY(shape)};
+    const PixelBox box = nailBox(centre, onScreen, W, H);
+    Ref<RenderTarget> target = RenderTarget::create(box.x1 - box.x0, box.y1 - box.y0);
+    if (!target) {
+        log::warn("Nails", "MakeUpDrawView: nail %d could not be captured", ZhiJiaNum);
+        return;
+    }
+    // Each part is drawn where it is on screen, shifted by whole pixels to the box, so the capture
+    // holds the same pixels a capture of the whole window would hold there, at any window size
+    // (the layout's scale included).
+    const Affine toBox{1, 0, 0, 1, -static_cast<float>(box.x0), -static_cast<float>(box.y0)};
+    const Affine groupWorld = toBox * nailGroup->worldTransform();
     const bool thumb = nailfiles::isThumb(ZhiJiaNum);
     Node* parts[] = {shape, findIn(nailGroup, thumb ? "muzhi" : "zhitou"),
                      findIn(nailGroup, thumb ? "muzhi_huawen" : "zhitou_huawen"),
@@ -210,14 +223,29 @@ void MakeUpDrawView::onSave()
         }
     }
     target->end();
-    const Vec2 centre = shape->parent()->toWorld(shape->position());
-    target->setAnchorPoint({centre.x / static_cast<float>(W), centre.y / static_cast<float>(H)});
-    const Size s = shape->contentSize();
-    target->setContentSize({s.width * TeskScreenManager::getScreenNodeScaleX(shape),
-                            s.height * TeskScreenManager::getScreenNodeScaleY(shape)});
+    target->setAnchorPoint({(centre.x - static_cast<float>(box.x0)) / static_cast<float>(box.x1 - box.x0),
+                            (centre.y - static_cast<float>(box.y0)) / static_cast<float>(box.y1 - box.y0)});
+    target->setContentSize(onScreen);
     addChild(target.get());
     target->setPosition(-static_cast<float>(W), -static_cast<float>(H));
     std::vector<Ref<Node>>& list = TeskData::getInstance()->ZhiJiaList;
     if (list.size() < TeskData::kNailCount) list.resize(TeskData::kNailCount);
     list[static_cast<size_t>(ZhiJiaNum - 1)] = target;
+}
+
+MakeUpDrawView::PixelBox MakeUpDrawView::nailBox(Vec2 centre, Size onScreen, int W, int H)
+{
+    // Only the nail's box is ever shown (AddNailsView), but the linear filter at its edge reads a
+    // pixel beyond it: the rim keeps those pixels in the picture. The window cuts the box as it
+    // cut a capture of the whole window.
+    constexpr int kRim = 2;
+    PixelBox box;
+    box.x0 = std::max(0, static_cast<int>(std::floor(centre.x - onScreen.width * 0.5f)) - kRim);
+    box.y0 = std::max(0, static_cast<int>(std::floor(centre.y - onScreen.height * 0.5f)) - kRim);
+    box.x1 = std::min(W, static_cast<int>(std::ceil(centre.x + onScreen.width * 0.5f)) + kRim);
+    box.y1 = std::min(H, static_cast<int>(std::ceil(centre.y + onScreen.height * 0.5f)) + kRim);
+    // A nail off the window still gets a picture (an empty one) to keep its place in the store.
+    if (box.x1 <= box.x0) box = {0, box.y0, 1, box.y1};
+    if (box.y1 <= box.y0) box = {box.x0, 0, box.x1, 1};
+    return box;
 }

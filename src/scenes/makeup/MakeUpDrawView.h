@@ -45,6 +45,11 @@ public:
     engine::Vec2 paintPoint(engine::Vec2 finger) const;
 
 private:
+    // Whole window pixels, x0 and y0 inclusive, x1 and y1 exclusive, y up.
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+    };
+    static PixelBox nailBox(engine::Vec2 centre, engine::Size onScreen, int W, int H);
     void startStroke(const engine::Touch& touch);
     void onClose();
     engine::Node* group() const;

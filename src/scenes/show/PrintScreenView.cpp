@@ -82,7 +82,11 @@ void PrintScreenView::onEnter()
 
 void PrintScreenView::onExit()
 {
-    TeskPrintScreenManager::getInstance()->setFailureListener(nullptr);
+    TeskPrintScreenManager* manager = TeskPrintScreenManager::getInstance();
+    manager->setFailureListener(nullptr);
+    // A picture a later view took over is that view's to let go.
+    RenderTarget* picture = manager->getScreenTexture();
+    if (picture && picture->parent() && picture->parent() == findUI("png")) manager->releaseScreenTexture();
     TeskBaseView::onExit();
 }
 

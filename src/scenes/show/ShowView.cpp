@@ -73,10 +73,10 @@ void ShowView::onEye()
     blink("yanpi2", "", 1.5f);
 }
 
-void ShowView::onAddWenShen() { addAccessories("wenshen", TeskData::getInstance()->WenShenList, "5/WS_000"); }
-void ShowView::onAddShouShi() { addAccessories("shoushi", TeskData::getInstance()->ShouShiList, "5/SH_000"); }
-void ShowView::onAddJieZhi() { addAccessories("jiezhi", TeskData::getInstance()->JieZhiList, "5/JZ_000"); }
-void ShowView::onAddZuanShi() { addAccessories("zuanshi", TeskData::getInstance()->ZuanShiList, "5/ZS_000"); }
+void ShowView::onAddWenShen() { addAccessories("wenshen", TeskData::getInstance()->tattoos(), "5/WS_000"); }
+void ShowView::onAddShouShi() { addAccessories("shoushi", TeskData::getInstance()->bracelets(), "5/SH_000"); }
+void ShowView::onAddJieZhi() { addAccessories("jiezhi", TeskData::getInstance()->rings(), "5/JZ_000"); }
+void ShowView::onAddZuanShi() { addAccessories("zuanshi", TeskData::getInstance()->gems(), "5/ZS_000"); }
 
 std::string ShowView::accessoryFile(const std::string& prefix, int32_t number)
 {

@@ -8,8 +8,8 @@
 #include <string>
 
 // The photo of the screen: one window-sized off-screen picture, captured anew each time the photo
-// view opens, written once per capture to the path the host gives and then handed to the host's
-// album or mail action.
+// view opens and kept while it is open, written once per capture to the path the host gives and then handed
+// to the host's album or mail action.
 //
 // A photo that could not be written is never handed on: when the host gives no path or the write
 // fails, the host's action is not called, the failure is logged with the path and the reason, the
@@ -36,6 +36,9 @@ public:
     bool getIsFileSaved() const { return isFileSaved; }
     int32_t getPrintAction() const { return printAction; }
     engine::RenderTarget* getScreenTexture() const { return screenTexture.get(); }
+    // Lets the capture go (it is as large as the window) once no photo view shows it; a write
+    // already asked for keeps the picture until it is written. The next capture makes a new one.
+    void releaseScreenTexture() { screenTexture = nullptr; }
 
     // Told, with a line for the player, whenever a photo could not be written. The photo view
     // listens while it is open.

@@ -91,9 +91,14 @@ struct BadCase {
     bool readable; // the document itself was accepted
 };
 
+// A valid layout just over the size cap: refused unread.
+const std::string kHugeLayout =
+    R"({"root": {"name": "root"}})" + std::string(LayoutReader::kMaxFileBytes, ' ');
+
 TEST_F(LayoutReaderTest, MalformedFilesGiveEmptyNodeAndOneClearLine)
 {
     const BadCase cases[] = {
+        {"over the cap", kHugeLayout.c_str(), "larger than 16 MB", false},
         {"missing", nullptr, "not found", false},
         {"not json", "{root: ", "not valid JSON", false},
         {"array document", "[1, 2]", "not a JSON object", false},

@@ -100,6 +100,17 @@ TEST_F(RenderParticles, ReadsDefaultsAndValuesFromAFile)
     EXPECT_FALSE(ParticleSystem::create(noPicture));
 }
 
+TEST_F(RenderParticles, AFileOverTheSizeCapIsRefusedUnreadWithOneLine)
+{
+    std::string file = tempDir() + "/huge.plist";
+    std::ofstream(file) << R"({"texture": ")" << star_ << R"("})"
+                        << std::string(ParticleConfig::kMaxFileBytes, ' ');
+    size_t before = logLines().size();
+    EXPECT_FALSE(ParticleSystem::create(file));
+    ASSERT_EQ(logLines().size(), before + 1);
+    EXPECT_NE(logLines().back().find("larger than 16 MB"), std::string::npos) << logLines().back();
+}
+
 TEST_F(RenderParticles, EmitsAtItsRateUpToTheCap)
 {
     ParticleConfig c = config();

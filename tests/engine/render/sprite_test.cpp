@@ -2,6 +2,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/Window.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "support/RenderFixture.h"
@@ -182,6 +183,31 @@ TEST_F(RenderSprites, FilesAreSharedThroughTheCacheAndPurged)
     EXPECT_EQ(TextureCache::get().size(), before - 1);
 }
 
+TEST_F(RenderSprites, AFilePictureIsDecodedWhenFirstDrawnKeepsOnlyItsGpuCopyAndIsReadAgainForAnother)
+{
+    std::string path = writePicture("once.png", *solidImage(8, 8, kGreen));
+    Ref<Sprite> file = Sprite::create(path);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->contentSize(), Size(8, 8)) << "the size comes from the file's header";
+    EXPECT_EQ(file->texture()->image(), nullptr) << "decoded before it is drawn";
+    file->setPosition(4, 4);
+    EXPECT_TRUE(near(pixelAt(*renderToImage(file, 8, 8), 4, 4), kGreen));
+    EXPECT_EQ(file->texture()->image(), nullptr) << "the pixels are held twice, beside the GPU copy";
+    // A picture made in code (a canvas that is painted and read) has no file to be read again from.
+    Ref<Sprite> made = Sprite::createFromImage(solidImage(8, 8, kRed));
+    made->setPosition(4, 4);
+    EXPECT_TRUE(near(pixelAt(*renderToImage(made, 8, 8), 4, 4), kRed));
+    EXPECT_NE(made->texture()->image(), nullptr);
+
+    Window::Options o;
+    o.width = 16, o.height = 16, o.headless = true;
+    Ref<Window> other = Window::create(o);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(near(pixelAt(*renderToImage(file, 8, 8), 4, 4), kGreen)) << "read again from its file";
+    EXPECT_TRUE(near(pixelAt(*renderToImage(made, 8, 8), 4, 4), kRed));
+    EXPECT_EQ(file->texture()->image(), nullptr);
+}
+
 TEST_F(RenderSprites, MissingOrBadFilesGiveNullAndALogLine)
 {
     EXPECT_FALSE(Sprite::create(tempDir() + "/none.png"));
@@ -191,6 +217,30 @@ TEST_F(RenderSprites, MissingOrBadFilesGiveNullAndALogLine)
     EXPECT_FALSE(Sprite::create(bad));
     EXPECT_FALSE(Sprite::create(Ref<Texture>()));
     EXPECT_FALSE(Sprite::createFromImage(nullptr));
+}
+
+TEST_F(RenderSprites, AFileWhosePixelsDoNotDecodeDrawsNothingWithOneLogLine)
+{
+    // A sound header over broken picture data: refused only when the pixels are decoded.
+    std::string path = writePicture("broken.png", *solidImage(16, 16, kRed));
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t data = bytes.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    bytes[data + 6] = static_cast<char>(bytes[data + 6] ^ 0x5a);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    Ref<Sprite> s = Sprite::create(path);
+    ASSERT_TRUE(s);
+    s->setPosition(8, 8);
+    EXPECT_EQ(pixelAt(*renderToImage(s, 16, 16), 8, 8).a, 0);
+    renderToImage(s, 16, 16);
+    size_t lines = 0;
+    for (const std::string& line : logLines())
+        lines += line.find("cannot be decoded") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
 }
 
 TEST_F(RenderSprites, OversizePicturesAreRefused)

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "support/RenderFixture.h"
 
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 
@@ -212,6 +213,30 @@ TEST_F(RenderTargets, BadSizesAreRefusedAndBeginKeepsContent)
     EXPECT_TRUE(logged("outside begin"));
 }
 
+TEST_F(RenderTargets, ATargetMadeWhereAFreedOneOfItsSizeWasStartsBlankAndDraws)
+{
+    // Targets of one size share the driver's framebuffer: a freed one is taken off it, and the
+    // next one drawn into must get it back.
+    Ref<Sprite> red = Sprite::createFromImage(solidImage(8, 8, {255, 0, 0, 255}));
+    red->setPosition(4, 4);
+    Ref<Sprite> blue = Sprite::createFromImage(solidImage(8, 8, {0, 0, 255, 255}));
+    blue->setPosition(20, 20);
+    for (int round = 0; round < 3; ++round) {
+        Ref<RenderTarget> t = RenderTarget::create(32, 32);
+        Ref<Image> blank = t->readPixels();
+        ASSERT_TRUE(blank);
+        EXPECT_EQ(pixelAt(*blank, 4, 4).a, 0) << "round " << round;
+        t->begin();
+        t->draw(round % 2 ? blue.get() : red.get());
+        t->end();
+        Ref<Image> out = t->readPixels();
+        ASSERT_TRUE(out);
+        EXPECT_TRUE(near(pixelAt(*out, round % 2 ? 20 : 4, round % 2 ? 20 : 4),
+                         round % 2 ? Color4{0, 0, 255, 255} : Color4{255, 0, 0, 255}))
+            << "round " << round;
+    }
+}
+
 TEST_F(RenderTargets, WrappedLabelGrowsDownAndCjkRenders)
 {
     Ref<Label> line = Label::create("one two three four five six seven eight", 24);
@@ -239,6 +264,25 @@ TEST_F(RenderTargets, WrappedLabelGrowsDownAndCjkRenders)
     EXPECT_EQ(Label::create("", 20)->renderedHeight(), 0);
 }
 
+TEST_F(RenderTargets, EverySizeOfTextComesFromTheFontFileOpenedOnce)
+{
+    // A copy of the font that goes away after the first label: any size asked for later must come
+    // from the font already open, not from opening the file again.
+    const std::string copy = tempDir() + "/font.ttc";
+    std::filesystem::copy_file(Label::fontFile(), copy);
+    Label::setFontFile(copy);
+    Ref<Label> small = Label::create("Privacy 隐私", 20);
+    ASSERT_TRUE(small);
+    std::filesystem::remove(copy);
+    Ref<Label> large = Label::create("Privacy 隐私", 40);
+    Ref<Label> again = Label::create("Privacy 隐私", 20);
+    Label::setFontFile("");
+    ASSERT_TRUE(large && again) << "the font file was opened again";
+    EXPECT_NEAR(large->renderedHeight(), small->renderedHeight() * 2, small->renderedHeight() * 0.25f);
+    EXPECT_EQ(again->renderedHeight(), small->renderedHeight());
+    EXPECT_EQ(again->renderedWidth(), small->renderedWidth());
+}
+
 TEST_F(RenderTargets, LabelTallerThanTheLargestTextureIsSplit)
 {
     std::string text;
@@ -263,6 +307,40 @@ TEST_F(RenderTargets, LabelTallerThanTheLargestTextureIsSplit)
     };
     EXPECT_GT(inkInRows(0, 40), 20);
     EXPECT_GT(inkInRows(h - 40, h), 20);
+}
+
+TEST_F(RenderTargets, BlankLinesAreOnlySpaceAndABlockKeepsOnlyItsInkedColumns)
+{
+    float line = Label::create("行", 20, 640)->renderedHeight();
+    // A page of line breaks: 2,000 rows of nothing used to be one full-width picture 48,000 rows tall.
+    Ref<Label> breaks = Label::create(std::string(2000, '\n') + "end", 20, 640);
+    EXPECT_NEAR(breaks->renderedHeight(), 2001 * line, 2001 * line * 0.01f);
+    EXPECT_EQ(breaks->stripCount(), 1u);
+    EXPECT_LT(breaks->pixelCount(), 640u * 2 * static_cast<size_t>(line));
+    // Short lines in many-line blocks: each block is cut to the columns its letters reach.
+    std::string shortLines;
+    for (int i = 0; i < 2000; ++i)
+        shortLines += "a\n";
+    Ref<Label> narrow = Label::create(shortLines, 20, 640);
+    EXPECT_NEAR(narrow->renderedHeight(), 2000 * line, 2000 * line * 0.01f);
+    EXPECT_LT(narrow->pixelCount(), 2000u * 40 * static_cast<size_t>(line));
+
+    // The cut keeps every letter where the alignment put it.
+    for (Label::Align align : {Label::Align::Left, Label::Align::Center, Label::Align::Right}) {
+        SCOPED_TRACE(static_cast<int>(align));
+        Ref<Label> two = Label::create("i\nii", 20, 200);
+        two->setAlignment(align);
+        two->setAnchorPoint({0, 0});
+        Ref<Image> out = renderToImage(two, 200, static_cast<int>(two->renderedHeight()));
+        int first = 200, last = -1;
+        for (int y = 0; y < out->height(); ++y)
+            for (int x = 0; x < 200; ++x)
+                if (pixelAt(*out, x, y).a > 100) first = std::min(first, x), last = std::max(last, x);
+        ASSERT_GE(last, first);
+        float middle = (first + last) * 0.5f;
+        float expected = align == Label::Align::Left ? 10 : align == Label::Align::Center ? 100 : 190;
+        EXPECT_NEAR(middle, expected, 12) << first << ".." << last;
+    }
 }
 
 TEST_F(RenderTargets, LongTextIsRenderedInBlocksAndCutAtSixtyFourKilobytes)

@@ -428,3 +428,36 @@ TEST_F(HttpTest, WaitForAnswerReturnsOnceAnAnswerIsPostedOrTheBoundPasses)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HttpTest, AStalledRequestIsWaitedForByItsFirstFramesOnlyAndANewOneByItsOwn)
+{
+    HttpClient client;
+    LogCapture logs;
+    int calls = 0;
+    client.get(url("/slow"), "stalled", [&](const HttpResponse&) { ++calls; });
+    for (int frame = 0; frame < HttpClient::kAnswerWaitFrames; ++frame)
+        client.waitForAnswer(1ms);
+    ASSERT_EQ(logs.count("Http"), 1u);
+    EXPECT_NE(logs.lines()[0].second.find(url("/slow")), std::string::npos) << logs.lines()[0].second;
+    EXPECT_NE(logs.lines()[0].second.find("after 20 frames"), std::string::npos) << logs.lines()[0].second;
+
+    // Past its frames the stalled request holds nothing up: this returns before the server answers.
+    client.waitForAnswer(30s);
+    EXPECT_EQ(Director::get().queue().pending(), 0u);
+    EXPECT_EQ(logs.count("Http"), 1u) << "one line per stalled request";
+
+    client.get(url("/hello"), "fresh", [&](const HttpResponse& r) { calls += r.ok; });
+    client.waitForAnswer(30s);
+    EXPECT_EQ(Director::get().queue().pending(), 1u) << "a new request is waited for again";
+    Director::get().step(1 / 60.f);
+    EXPECT_EQ(calls, 1);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        release_ = true;
+    }
+    released_.notify_all();
+}
+
+} // namespace

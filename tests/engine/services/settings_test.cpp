@@ -12,6 +12,7 @@
 #include <random>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -96,7 +97,8 @@ TEST(Settings, AFolderThatCannotBeMadeKeepsTheValueInMemory)
 
 struct BadFile {
     const char* label;
-    const char* content; // null: a folder stands where the file should be
+    const char* content; // null: a folder (or a named pipe) stands where the file should be
+    bool pipe = false;
 };
 
 // Nested past any stack: the reader must neither recurse through it nor keep it.
@@ -116,6 +118,8 @@ const BadFile kBadFiles[] = {
     {"trailing bytes", "{\"yinsi_agree\": true} x"},
     {"string", "\"yinsi_agree\""},
     {"folder", nullptr},
+    // Nothing writes into it: an ordinary open would wait for ever.
+    {"named pipe", nullptr, true},
 };
 
 class SettingsRecovery : public ::testing::TestWithParam<BadFile> {};
@@ -127,6 +131,8 @@ TEST_P(SettingsRecovery, GivesDefaultsAndKeepsTheBadFileAside)
     std::string path = tmp / "settings.json";
     if (c.content) {
         tmp.write("settings.json", c.content);
+    } else if (c.pipe) {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     } else {
         fs::create_directory(path);
     }

@@ -28,6 +28,7 @@ TEST(WholeFile, EachKindOfPathHasItsOutcome)
     writeFile(tmp / "ten.txt", "0123456789");
     writeFile(tmp / "empty.txt", "");
     ASSERT_EQ(::mkdir((tmp / "folder").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0600), 0);
 
     struct Case {
         std::string path;
@@ -46,6 +47,8 @@ TEST(WholeFile, EachKindOfPathHasItsOutcome)
         // A device is read only when any kind of file will do.
         {"/dev/null", Kind::Plain, Outcome::NotPlain, 0},
         {"/dev/null", Kind::Any, Outcome::Ok, 0},
+        // A named pipe with no writer: opening it the ordinary way would wait for one for ever.
+        {tmp / "pipe", Kind::Plain, Outcome::NotPlain, 0},
         // A device that never ends stops at the limit.
         {"/dev/zero", Kind::Any, Outcome::TooLarge, 0},
     };

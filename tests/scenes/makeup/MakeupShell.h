@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace makeuptest {
@@ -34,14 +35,13 @@ protected:
 
     static std::vector<engine::Ref<engine::Node>>& nails() { return TeskData::getInstance()->ZhiJiaList; }
 
-    // A stored nail picture as the drawing view makes it: window-sized, anchored at the nail's
-    // centre, with the nail's size on screen as its content size.
-    static engine::Ref<engine::RenderTarget> paintedNail(engine::Size nailOnScreen, engine::Vec2 centre)
+    // A stored nail picture as the drawing view makes it: the nail's box on screen and a rim of
+    // two pixels, anchored at the nail's centre, with the nail's size on screen as its content size.
+    static engine::Ref<engine::RenderTarget> paintedNail(engine::Size nailOnScreen)
     {
-        engine::Size win = engine::Director::get().windowSize();
-        engine::Ref<engine::RenderTarget> target =
-            engine::RenderTarget::create(static_cast<int>(win.width), static_cast<int>(win.height));
-        target->setAnchorPoint({centre.x / win.width, centre.y / win.height});
+        const int w = static_cast<int>(std::ceil(nailOnScreen.width)) + 4;
+        const int h = static_cast<int>(std::ceil(nailOnScreen.height)) + 4;
+        engine::Ref<engine::RenderTarget> target = engine::RenderTarget::create(w, h);
         target->setContentSize(nailOnScreen);
         return target;
     }

@@ -179,15 +179,21 @@ TEST_F(DrawView, ConfirmingIgnoresTouchesForFourTenthsThenPutsTheNailOnTheHand)
     ASSERT_NE(nails()[2], nullptr);
     auto* target = dynamic_cast<RenderTarget*>(nails()[2].get());
     ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->pixelWidth(), 1080);
-    EXPECT_EQ(target->pixelHeight(), 1920);
-    // The nail's centre on screen is the anchor; its size on screen the content size.
+    // The nail's size on screen is the content size; the picture is that box with a rim of a
+    // pixel or two for the filter at its edge, not the 1080 x 1920 window (7.9 MiB a nail).
     Node* shape = inGroup(draw, "zhijia", "zhijia3");
-    const Vec2 centre = shape->parent()->toWorld(shape->position());
-    EXPECT_NEAR(target->anchorPoint().x * 1080, centre.x, 0.01f);
-    EXPECT_NEAR(target->anchorPoint().y * 1920, centre.y, 0.01f);
     const float s = TeskScreenManager::getScreenNodeScaleX(shape);
-    EXPECT_NEAR(target->contentSize().width, shape->contentSize().width * s, 0.01f);
+    const Size onScreen = target->contentSize();
+    EXPECT_NEAR(onScreen.width, shape->contentSize().width * s, 0.01f);
+    EXPECT_GE(target->pixelWidth(), onScreen.width);
+    EXPECT_LE(target->pixelWidth(), onScreen.width + 6);
+    EXPECT_GE(target->pixelHeight(), onScreen.height);
+    EXPECT_LE(target->pixelHeight(), onScreen.height + 6);
+    // The nail's centre on screen is the anchor: the middle of the box, within the rim's rounding.
+    EXPECT_NEAR(target->anchorPoint().x * static_cast<float>(target->pixelWidth()),
+                static_cast<float>(target->pixelWidth()) * 0.5f, 1.0f);
+    EXPECT_NEAR(target->anchorPoint().y * static_cast<float>(target->pixelHeight()),
+                static_cast<float>(target->pixelHeight()) * 0.5f, 1.0f);
 
     // Every touch is taken and ignored while the view closes.
     touchDown(centreOf(ui(draw, "shuazi")));

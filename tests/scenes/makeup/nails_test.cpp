@@ -62,7 +62,7 @@ TEST_F(NailBase, BareNailsLeaveEveryPlaceAsTheLayoutDrewIt)
 TEST_F(NailBase, APaintedNailReplacesItsPlaceCentredAndStretched)
 {
     // On the drawing screen the nail was 20 x 30: the place is twice as wide and twice as high.
-    Ref<RenderTarget> painted = paintedNail({20, 30}, {300, 500});
+    Ref<RenderTarget> painted = paintedNail({20, 30});
     nails()[2] = painted;
     hand->onAddZhiJia();
     Node* three = hand->place(3);
@@ -72,7 +72,7 @@ TEST_F(NailBase, APaintedNailReplacesItsPlaceCentredAndStretched)
     EXPECT_FLOAT_EQ(painted->position().y, 30);
     EXPECT_FLOAT_EQ(painted->scaleX(), 2);
     EXPECT_FLOAT_EQ(painted->scaleY(), 2);
-    EXPECT_TRUE(painted->drawsAnchorBoxOnly()) << "only the nail's box of the window-sized capture is drawn";
+    EXPECT_TRUE(painted->drawsAnchorBoxOnly()) << "only the nail's box of the capture is drawn";
     for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10})
         EXPECT_EQ(hand->place(n)->children()[0]->name(), "nail") << n;
 
@@ -86,7 +86,7 @@ TEST_F(NailBase, APictureStillShownElsewhereMovesToThisHand)
 {
     Ref<HandView> other = HandView::create();
     TeskMainLayer::getInstance()->addChild(other.get());
-    Ref<RenderTarget> painted = paintedNail({40, 30}, {300, 500});
+    Ref<RenderTarget> painted = paintedNail({40, 30});
     nails()[6] = painted;
     other->onAddZhiJia(7);
     ASSERT_EQ(painted->parent(), other->place(7));
@@ -99,7 +99,7 @@ TEST_F(NailBase, APictureStillShownElsewhereMovesToThisHand)
 
 TEST_F(NailBase, NailNumbersOutsideOneToTenDoNothingAndLogOnce)
 {
-    nails()[0] = paintedNail({20, 30}, {300, 500});
+    nails()[0] = paintedNail({20, 30});
     for (int bad : {0, 11, -3, 100})
         hand->onAddZhiJia(bad);
     EXPECT_EQ(logCount("no nail"), 1u);

@@ -86,7 +86,7 @@ TEST_F(PolishSceneTest, TheClientBlinksForATenthOfASecondEveryTwoPointOneSeconds
 TEST_F(PolishSceneTest, EveryVisitStartsFromBareNails)
 {
     for (auto& entry : nails())
-        entry = paintedNail({40, 60}, {500, 500});
+        entry = paintedNail({40, 60});
     openScene();
     ASSERT_EQ(nails().size(), 10u);
     for (const auto& entry : nails())

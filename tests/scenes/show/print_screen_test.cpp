@@ -185,6 +185,22 @@ TEST_F(PrintScreenTest, OpeningAgainCapturesAnewAndWritesTheNewPicture)
     EXPECT_TRUE(near(pixelAt(*second, {kWidth / 2, kHeight / 2}), {255, 0, 0, 255}));
 }
 
+TEST_F(PrintScreenTest, ClosingLetsTheWindowSizedCaptureGoAndAPhotoAskedForIsStillWritten)
+{
+    enter(SCENE_MAP);
+    Ref<PrintScreenView> view = open();
+    Ref<RenderTarget> capture(manager()->getScreenTexture());
+    ASSERT_NE(capture, nullptr);
+    tap(button(view, "photo"));
+    tap(button(view, "close"));
+    EXPECT_EQ(manager()->getScreenTexture(), nullptr) << "7.9 MiB kept after the view closed";
+    view = nullptr;
+    step(0.3f);
+    EXPECT_EQ(host->count("savePrintScreen"), 1u);
+    ASSERT_TRUE(fs::is_regular_file(album + "/photo.png"));
+    EXPECT_EQ(capture->refCount(), 1) << "only this test still holds the picture";
+}
+
 struct FailureCase {
     const char* what;
     enum { Missing, Empty, FileAsFolder, NoFolder, ReadOnlyFolder } kind;
