@@ -24,7 +24,8 @@ std::atomic<bool> quitWanted{false};
 
 double performanceSeconds()
 {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 } // namespace
