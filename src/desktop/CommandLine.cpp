@@ -127,6 +127,15 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args)
                 r.error = "bad --monkey \"" + v + "\": expected a number of events, 1 or more";
                 return r;
             }
+        } else if (name == "--full-redraw") {
+            if (!flag()) return r;
+            o.fullRedraw = true;
+        } else if (name == "--check-redraw") {
+            if (!value(v)) return r;
+            if (!toInt(v, 1, 1000000, o.checkRedraw)) {
+                r.error = "bad --check-redraw \"" + v + "\": expected a number of frames, 1 or more";
+                return r;
+            }
         } else {
             r.error = "unknown option \"" + args[i] + "\"";
             return r;
@@ -168,6 +177,9 @@ std::string CommandLine::usage(const std::string& program)
            "                        the time in a window); the log names the seed used\n"
            "  --monkey N            play N random events (touches, drags, back keys, host callbacks),\n"
            "                        then exit; --seed seeds them too\n"
+           "  --full-redraw         draw every changed frame whole (windows redraw only what changed)\n"
+           "  --check-redraw N      draw every frame by its changes (headless too) and compare every\n"
+           "                        N-th with a full redraw; any difference fails the run (status 1)\n"
            "  --help                this text\n"
            "keys: Escape or Backspace = back, B = close the banner\n";
 }

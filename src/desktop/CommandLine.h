@@ -23,6 +23,8 @@ struct DesktopOptions {
     std::string script;
     std::optional<uint32_t> seed; // unset: a fixed seed headless, the time in a window
     long monkey = 0;              // --monkey N: random events to play, then exit (0: none)
+    bool fullRedraw = false;      // --full-redraw: windows draw changed frames whole
+    long checkRedraw = 0;         // --check-redraw N: compare every N-th frame with a full redraw (0: no)
     bool help = false;
 };
 

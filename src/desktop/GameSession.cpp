@@ -86,6 +86,7 @@ int GameSession::run(int argc, char** argv)
     } else {
         loop_->runPaced();
     }
+    reportRedrawCheck();
     status = exitStatus();
     shutDown();
     return status;
@@ -202,6 +203,8 @@ bool GameSession::openWindow()
     w.width = options_.width;
     w.height = options_.height;
     w.headless = headless_;
+    w.redrawChanges = !options_.fullRedraw;
+    w.checkRedrawEvery = static_cast<int>(options_.checkRedraw);
     if (!headless_) {
         window_ = Window::create(w);
         // SDL falls back to its invisible drivers when the display cannot be reached.
@@ -240,7 +243,7 @@ bool GameSession::openWindow()
     Director& director = Director::get();
     Size size = director.windowSize();
     if (options_.safeTop > 0) director.setSafeArea({0, 0, size.width, size.height - options_.safeTop});
-    if (headless_) {
+    if (headless_ && options_.checkRedraw == 0) {
         director.setDrawEveryFrame(false);
         Texture::setUploadOnFirstDraw(true);
     }
@@ -341,6 +344,7 @@ void GameSession::onKeyPressed(SDL_Keycode key)
 int GameSession::exitStatus() const
 {
     if (loop_ && loop_->stalled()) return kFailure;
+    if (redrawDiffered_) return kFailure;
     // A window closed by the player or a game that asked to end is a clean exit, script or not.
     if (!script_ || !script_->isFinished()) return kOk;
     switch (script_->status()) {
@@ -350,6 +354,28 @@ int GameSession::exitStatus() const
         return kFailure;
     default:
         return kOk;
+    }
+}
+
+void GameSession::reportRedrawCheck()
+{
+    const RedrawCheck* check = window_ ? window_->redrawCheck() : nullptr;
+    if (!check) return;
+    // One line the scripts and tests read whatever the log level.
+    const KeptFrame* kept = window_->keptFrame();
+    const double share = kept && kept->pixelsInAll() > 0
+                             ? 100.0 * static_cast<double>(kept->pixelsRedrawnInAll()) /
+                                   static_cast<double>(kept->pixelsInAll())
+                             : 0.0;
+    std::fprintf(
+        stderr,
+        "redraw check: %lld of %lld frames compared differ from a full redraw (%.1f %% of the pixels "
+        "redrawn)\n",
+        static_cast<long long>(check->framesDiffering()), static_cast<long long>(check->framesCompared()),
+        share);
+    if (check->framesDiffering() > 0) {
+        std::fprintf(stderr, "redraw check: the first: %s\n", check->firstDifference().c_str());
+        redrawDiffered_ = true;
     }
 }
 

@@ -73,6 +73,8 @@ private:
     void makeLoop();
     // The monkey's or the script's turn before a frame; true when the run is over.
     bool playerDone();
+    // Prints what --check-redraw found; a difference makes the run a failure.
+    void reportRedrawCheck();
     void onKeyPressed(SDL_Keycode key);
 
     std::string program_;
@@ -85,4 +87,5 @@ private:
     std::unique_ptr<Monkey> monkey_;
     std::unique_ptr<engine::RunLoop> loop_;
     bool noWindow_ = false; // a windowed run that found no display and has no script to play
+    bool redrawDiffered_ = false;
 };

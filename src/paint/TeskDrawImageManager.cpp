@@ -40,6 +40,13 @@ void TeskDrawImageManager::addSpriteTexture()
     engine::Image* canvas = getInitImage();
     if (!canvas) return;
     canvas->touch();
+    // A texture of the canvas itself takes the new pixels where it is; a sprite still showing
+    // another picture (the nail as it was first shown) gets a texture of the canvas, once.
+    if (engine::Texture* shown = drawSprite->texture();
+        shown && shown->image() == canvas && shown->update(canvas)) {
+        ++textureRefreshes_;
+        return;
+    }
     engine::Ref<engine::Texture> texture = engine::Texture::create(canvas);
     if (!texture) return; // logged by the texture; the sprite keeps showing its last picture
     drawSprite->setTexture(texture);

@@ -41,7 +41,8 @@ public:
     engine::Image* getInitImageIcon(const std::string& fileName);
     engine::Image* getDrawImageIcon(const std::string& fileName);
 
-    // Shows the canvas on drawSprite as a new texture, when the last pass changed a pixel.
+    // Shows the canvas on drawSprite, when the last pass changed a pixel: its texture of the canvas
+    // is updated in place (made on the first refresh, when the sprite shows another picture).
     void addSpriteTexture();
 
     // Texture refreshes done so far (how tests see that a tick refreshed at most once).

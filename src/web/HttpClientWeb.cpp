@@ -29,19 +29,6 @@ struct Request {
     int framesWaited = 0; // frames of a run on the virtual clock that waited for it
 };
 
-bool speaksHttp(const std::string& url)
-{
-    auto starts = [&](const char* scheme) {
-        size_t n = std::strlen(scheme);
-        if (url.size() <= n) return false;
-        for (size_t i = 0; i < n; ++i) {
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        }
-        return true;
-    };
-    return starts("http://") || starts("https://");
-}
-
 } // namespace
 
 struct HttpClient::Worker {
@@ -168,7 +155,7 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
         log::warn("Http", "client is shut down; %s dropped", url.c_str());
         return;
     }
-    if (!speaksHttp(url)) {
+    if (!HttpClient::speaksHttp(url)) {
         HttpResponse r;
         r.tag = tag;
         r.url = url;

@@ -147,7 +147,16 @@ Ref<Image> Image::decodeChecked(const uint8_t* data, size_t size, const std::str
         why = "not a PNG or JPEG file";
         break;
     }
-    if (!image) log::error("Image", "refused %s: %s", what.c_str(), why.c_str());
+    if (!image) {
+        log::error("Image", "refused %s: %s", what.c_str(), why.c_str());
+        return nullptr;
+    }
+    const uint8_t* p = image->data();
+    const size_t n = image->byteLength();
+    size_t i = 3;
+    while (i < n && p[i] == 255)
+        i += 4;
+    image->opaque_ = i >= n;
     return image;
 }
 

@@ -38,7 +38,10 @@ public:
     size_t byteLength() const { return pixels_.size(); }
     // Bumped by whoever changes the pixels, so textures know when to refresh.
     uint64_t revision() const { return revision_; }
-    void touch() { ++revision_; }
+    void touch() { ++revision_, opaque_ = false; }
+    // Every alpha 255, as found when the picture was decoded (such a picture can be drawn without
+    // blending); touch() forgets it, since the pixels may have changed.
+    bool isOpaque() const { return opaque_; }
 
     bool init(int width, int height);
 
@@ -48,6 +51,7 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t revision_ = 0;
+    bool opaque_ = false;
 };
 
 } // namespace engine

@@ -59,7 +59,7 @@ void Renderer::limitTextureSize(int side)
     maxTextureSize_ = side > 0 ? std::min(side, hw) : hw;
 }
 
-void Renderer::beginFrame(Color4 clear)
+void Renderer::resetLevels()
 {
     flush();
     levels_.resize(1);
@@ -70,18 +70,38 @@ void Renderer::beginFrame(Color4 clear)
     if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(sdl_, &w, &h);
     levels_[0] = {nullptr, w, h, {}};
     SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+void Renderer::beginFrame(Color4 clear)
+{
+    resetLevels();
     SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(sdl_);
     quads_ = batches_ = 0;
 }
 
 namespace {
-uint64_t contentRevision = 0;
+uint64_t revisionCounter = 0;
+constexpr int kBoundsMargin = 2; // pixels around a quad's corners: filtering and edge rounding
 constexpr uint64_t kHashStart = 1469598103934665603ull; // FNV-1a
 constexpr uint64_t kHashPrime = 1099511628211ull;
 } // namespace
 
-void Renderer::noteContentChanged() { ++contentRevision; }
+void Renderer::noteContentChanged() { ++revisionCounter; }
+
+// A texture's revision rides in its user data: no table to keep, and a texture made at a freed
+// one's address starts without the old value.
+void Renderer::noteContentChanged(SDL_Texture* texture)
+{
+    ++revisionCounter;
+    if (texture)
+        SDL_SetTextureUserData(texture, reinterpret_cast<void*>(static_cast<uintptr_t>(revisionCounter)));
+}
+
+uint64_t Renderer::contentRevision(SDL_Texture* texture)
+{
+    return texture ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture))) : 0;
+}
 
 void Renderer::mix(const void* bytes, size_t size)
 {
@@ -100,7 +120,7 @@ void Renderer::beginSignature()
 uint64_t Renderer::endSignature()
 {
     signing_ = false;
-    mix(contentRevision);
+    mix(revisionCounter);
     return signature_;
 }
 
@@ -110,7 +130,8 @@ void Renderer::pushTarget(SDL_Texture* target, int width, int height)
         mix(target);
         return;
     }
-    noteContentChanged();
+    if (recording_) ++recordDepth_;
+    noteContentChanged(target);
     flush();
     levels_.push_back({target, width, height, {}});
     SDL_SetRenderTarget(sdl_, target);
@@ -123,6 +144,7 @@ void Renderer::popTarget()
         mix('p');
         return;
     }
+    if (recording_ && recordDepth_ > 0) --recordDepth_;
     flush();
     if (levels_.size() > 1) levels_.pop_back();
     SDL_SetRenderTarget(sdl_, levels_.back().target);
@@ -144,11 +166,6 @@ void Renderer::drawQuad(SDL_Texture* texture, const Affine& world, const Rect& l
         mix(texture), mix(world), mix(local), mix(uv), mix(color), mix(blend);
         return;
     }
-    if (texture != batchTexture_ || blend != batchBlend_) {
-        flush();
-        batchTexture_ = texture;
-        batchBlend_ = blend;
-    }
     SDL_Color c = vertexColor(color);
     // Pictures are stored top row first: the quad's bottom edge samples the picture's last row.
     const Vec2 corners[4] = {{local.minX(), local.minY()},
@@ -157,13 +174,111 @@ void Renderer::drawQuad(SDL_Texture* texture, const Affine& world, const Rect& l
                              {local.minX(), local.maxY()}};
     const SDL_FPoint tex[4] = {
         {uv.minX(), uv.maxY()}, {uv.maxX(), uv.maxY()}, {uv.maxX(), uv.minY()}, {uv.minX(), uv.minY()}};
-    int base = static_cast<int>(vertices_.size());
+    SDL_Vertex quad[4];
     for (int i = 0; i < 4; ++i)
-        vertices_.push_back({toTarget(world.apply(corners[i])), c, tex[i]});
+        quad[i] = {toTarget(world.apply(corners[i])), c, tex[i]};
+    if (recordsNow()) {
+        record(texture, quad, blend);
+        return;
+    }
+    appendQuad(texture, quad, blend);
+}
+
+void Renderer::appendQuad(SDL_Texture* texture, const SDL_Vertex* quad, Blend blend)
+{
+    if (texture != batchTexture_ || blend != batchBlend_) {
+        flush();
+        batchTexture_ = texture;
+        batchBlend_ = blend;
+    }
+    int base = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), quad, quad + 4);
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order)
         indices_.push_back(base + i);
     ++quads_;
+}
+
+namespace {
+bool cut(SDL_Rect& r, const SDL_Rect& by)
+{
+    SDL_Rect both{};
+    if (!SDL_IntersectRect(&r, &by, &both)) both = {0, 0, 0, 0};
+    r = both;
+    return r.w > 0 && r.h > 0;
+}
+} // namespace
+
+void Renderer::record(SDL_Texture* texture, const SDL_Vertex (&quad)[4], Blend blend)
+{
+    DrawCommand cmd;
+    cmd.source = source_;
+    cmd.ordinal = ordinal_++;
+    cmd.texture = texture;
+    cmd.revision = contentRevision(texture);
+    cmd.blend = blend;
+    std::copy(quad, quad + 4, cmd.vertices);
+    const Level& level = levels_.back();
+    if (!level.clips.empty()) {
+        cmd.clipped = true;
+        cmd.clip = level.clips.back();
+    }
+    float x0 = quad[0].position.x, x1 = x0, y0 = quad[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : quad) {
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) cmd.unbounded = true;
+        x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    if (!cmd.unbounded) {
+        const SDL_Rect whole{0, 0, level.width, level.height};
+        // Far outside the target the box is cut before it can overflow an int.
+        auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+        cmd.bounds.x = px(std::floor(x0)) - kBoundsMargin;
+        cmd.bounds.y = px(std::floor(y0)) - kBoundsMargin;
+        cmd.bounds.w = px(std::ceil(x1)) + kBoundsMargin - cmd.bounds.x;
+        cmd.bounds.h = px(std::ceil(y1)) + kBoundsMargin - cmd.bounds.y;
+        if (cut(cmd.bounds, whole) && cmd.clipped) cut(cmd.bounds, cmd.clip);
+    }
+    recording_->push_back(cmd);
+}
+
+void Renderer::beginRecording(std::vector<DrawCommand>& into)
+{
+    resetLevels();
+    into.clear();
+    recording_ = &into;
+    recordDepth_ = 0;
+    source_ = nullptr;
+    ordinal_ = 0;
+}
+
+void Renderer::endRecording()
+{
+    recording_ = nullptr;
+    recordDepth_ = 0;
+    source_ = nullptr;
+    applyClip();
+}
+
+void Renderer::replay(const std::vector<DrawCommand>& commands, const SDL_Rect& area)
+{
+    flush();
+    SDL_Rect current = area;
+    SDL_RenderSetClipRect(sdl_, &current);
+    for (const DrawCommand& cmd : commands) {
+        SDL_Rect clip = area;
+        if (cmd.clipped && !cut(clip, cmd.clip)) continue;
+        SDL_Rect touched = cmd.bounds;
+        if (!cmd.unbounded && !cut(touched, clip)) continue;
+        if (!SDL_RectEquals(&clip, &current)) {
+            flush();
+            current = clip;
+            SDL_RenderSetClipRect(sdl_, &current);
+        }
+        appendQuad(cmd.texture, cmd.vertices, cmd.blend);
+    }
+    flush();
+    applyClip();
 }
 
 void Renderer::flush()
@@ -172,6 +287,7 @@ void Renderer::flush()
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (batchBlend_ == Blend::Additive) mode = SDL_BLENDMODE_ADD;
     if (batchBlend_ == Blend::Premultiplied) mode = premultipliedMode_;
+    if (batchBlend_ == Blend::Opaque) mode = SDL_BLENDMODE_NONE;
     if (SDL_SetTextureBlendMode(batchTexture_, mode) != 0)
         SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
@@ -187,7 +303,7 @@ void Renderer::pushClip(const Rect& world)
         mix(world);
         return;
     }
-    flush();
+    if (!recordsNow()) flush();
     Level& level = levels_.back();
     Rect box = world;
     float top = static_cast<float>(level.height) - box.maxY();
@@ -200,13 +316,17 @@ void Renderer::pushClip(const Rect& world)
         r = both;
     }
     level.clips.push_back(r);
-    applyClip();
+    if (!recordsNow()) applyClip();
 }
 
 void Renderer::popClip()
 {
     if (signing_) {
         mix('c');
+        return;
+    }
+    if (recordsNow()) {
+        if (!levels_.back().clips.empty()) levels_.back().clips.pop_back();
         return;
     }
     flush();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Math.h"
+#include "engine/render/DrawCommand.h"
 
 #include <SDL.h>
 
@@ -8,13 +9,6 @@
 #include <vector>
 
 namespace engine {
-
-// How a quad is combined with what is already drawn.
-enum class Blend {
-    Normal,        // straight-alpha source over the destination
-    Additive,      // source added on top (glows, sparks)
-    Premultiplied, // a picture whose colour is already multiplied by its alpha (off-screen targets)
-};
 
 // The one draw path: affine textured quads in the game's y-up space, turned into SDL's y-down
 // target pixels at the last moment. Quads with the same texture and blend are gathered and handed
@@ -67,6 +61,19 @@ public:
     uint64_t endSignature();
     // Called whenever the pixels of an existing texture change (an upload, drawing into a target).
     static void noteContentChanged();
+    static void noteContentChanged(SDL_Texture* texture);
+    // The texture's content revision: it changes with every noteContentChanged(texture).
+    static uint64_t contentRevision(SDL_Texture* texture);
+
+    // A walk of the scene that records instead of drawing: between these calls every quad meant for
+    // the window, with its clip, is appended to `into` (see DrawCommand), in the window's pixels.
+    // Targets pushed meanwhile are drawn into for real (a target's first use clears it).
+    void beginRecording(std::vector<DrawCommand>& into);
+    void endRecording();
+    // The node whose quads follow (Node::visit says so before each draw()).
+    void setSource(const Node* node) { source_ = node, ordinal_ = 0; }
+    // Draws the recorded quads that touch `area` (target pixels), clipped to it, into the current target.
+    void replay(const std::vector<DrawCommand>& commands, const SDL_Rect& area);
     // Quads and SDL geometry calls since the last beginFrame (for the stats and the benchmark).
     uint64_t quadCount() const { return quads_; }
     uint64_t batchCount() const { return batches_; }
@@ -92,6 +99,14 @@ private:
     Blend batchBlend_ = Blend::Normal;
     uint64_t quads_ = 0, batches_ = 0;
     bool signing_ = false;
+    std::vector<DrawCommand>* recording_ = nullptr;
+    const Node* source_ = nullptr;
+    uint32_t ordinal_ = 0;
+    int recordDepth_ = 0; // targets pushed during a recording walk: what is drawn there is drawn for real
+    bool recordsNow() const { return recording_ && recordDepth_ == 0; }
+    void record(SDL_Texture* texture, const SDL_Vertex (&vertices)[4], Blend blend);
+    void appendQuad(SDL_Texture* texture, const SDL_Vertex* vertices, Blend blend);
+    void resetLevels();
     uint64_t signature_ = 0;
     void mix(const void* bytes, size_t size);
     template <class T> void mix(const T& value) { mix(&value, sizeof value); }

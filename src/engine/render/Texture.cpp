@@ -25,6 +25,7 @@ bool Texture::init(Image* image)
         return false;
     }
     image_ = image;
+    opaque_ = image->isOpaque();
     width_ = image->width();
     height_ = image->height();
     if (!fitsRenderer()) return false;
@@ -74,6 +75,7 @@ bool Texture::pixelsAtHand()
         return false;
     }
     image_ = again;
+    opaque_ = again->isOpaque();
     return true;
 }
 
@@ -99,7 +101,7 @@ bool Texture::upload(Renderer& renderer)
     // The GPU copy is the only one a picture from a file needs.
     if (!sourceFile_.empty()) image_ = nullptr;
     // A new texture may reuse a freed one's address: make sure a still-frame check sees a change.
-    Renderer::noteContentChanged();
+    Renderer::noteContentChanged(sdl_);
     return true;
 }
 
@@ -110,11 +112,12 @@ bool Texture::update(Image* image)
         return false;
     }
     image_ = image;
+    opaque_ = image->isOpaque();
     sourceFile_.clear(); // the file no longer holds these pixels
     if (Renderer* owner = sdl_ ? Renderer::withId(rendererId_) : nullptr) {
         owner->flush(); // quads already gathered must still show the old pixels
         SDL_UpdateTexture(sdl_, nullptr, image_->data(), width_ * 4);
-        Renderer::noteContentChanged();
+        Renderer::noteContentChanged(sdl_);
     }
     return true;
 }

@@ -30,6 +30,8 @@ public:
     int height() const { return height_; }
     // The pixels kept beside the GPU copy; null for a picture from a file (its copy is the GPU one).
     Image* image() const { return image_.get(); }
+    // The picture has no pixel that is not fully opaque (Image::isOpaque when made or updated).
+    bool isOpaque() const { return opaque_; }
 
     // The SDL texture for this renderer, uploading first when needed; null when the upload fails.
     SDL_Texture* handle(Renderer& renderer);
@@ -55,6 +57,7 @@ private:
     SDL_Texture* sdl_ = nullptr;
     uint64_t rendererId_ = 0;
     bool failed_ = false;
+    bool opaque_ = false;
 };
 
 } // namespace engine

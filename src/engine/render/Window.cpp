@@ -90,8 +90,16 @@ bool Window::init(const Options& options)
     SDL_RenderSetLogicalSize(sdlRenderer_, static_cast<int>(gameSize_.width),
                              static_cast<int>(gameSize_.height));
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
-    drawEveryFrame_ = !headless_ || options.drawEveryFrame;
+    drawEveryFrame_ = !headless_ || options.drawEveryFrame || options.checkRedrawEvery > 0;
     skipStill_ = !headless_;
+    // The software renderer has its own blending quirks: it draws whole frames, as it always did.
+    const bool keep = (!headless_ && options.redrawChanges) || options.checkRedrawEvery > 0;
+    if (keep && !renderer_->isSoftware()) {
+        kept_ = std::make_unique<KeptFrame>(*renderer_);
+        presenter_ = std::make_unique<FramePresenter>(*renderer_);
+    }
+    if (kept_ && options.checkRedrawEvery > 0)
+        check_ = std::make_unique<RedrawCheck>(*renderer_, options.checkRedrawEvery);
     liveWindows.push_back(this);
     install();
     return true;
@@ -115,6 +123,9 @@ Window::~Window()
         Director::get().setDrawer(nullptr);
         RenderTarget::failPendingSaves();
     }
+    check_.reset();
+    presenter_.reset();
+    kept_.reset();
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -141,6 +152,10 @@ void Window::resize(int width, int height)
 
 void Window::drawFrame(Scene& scene)
 {
+    if (kept_) {
+        drawChanges(scene);
+        return;
+    }
     if (skipStill_) {
         renderer_->beginSignature();
         scene.visit(*renderer_, Affine::identity());
@@ -158,6 +173,31 @@ void Window::drawFrame(Scene& scene)
     renderer_->flush();
     RenderTarget::writePendingSaves(*renderer_);
     SDL_RenderPresent(sdlRenderer_);
+}
+
+void Window::drawChanges(Scene& scene)
+{
+    const bool changed = kept_->update(scene, clear_);
+    if (!kept_->texture()) {
+        // No picture to keep the frame in (logged): draw whole frames as before.
+        check_.reset();
+        presenter_.reset();
+        kept_.reset();
+        mustPresent_ = true;
+        drawFrame(scene);
+        return;
+    }
+    if (check_) check_->compare(scene, *kept_, clear_, Director::get().frame());
+    if (!changed && !mustPresent_) {
+        RenderTarget::writePendingSaves(*renderer_); // they read their own targets, not the frame
+        return;
+    }
+    presenter_->copy(*kept_, clear_, mustPresent_, gameSize_, outputSize());
+    mustPresent_ = false;
+    ++presented_;
+    RenderTarget::writePendingSaves(*renderer_);
+    SDL_RenderPresent(sdlRenderer_);
+    presenter_->presented(*kept_);
 }
 
 bool Window::screenshot(const std::string& path)
@@ -195,6 +235,7 @@ bool Window::screenshot(const std::string& path)
         image->data()[i] = 255;
     RenderTarget::writePendingSaves(*renderer_);
     SDL_RenderPresent(sdlRenderer_);
+    mustPresent_ = true; // the back buffer no longer holds the kept frame
     return image->save(path);
 }
 

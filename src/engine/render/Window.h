@@ -2,6 +2,9 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
+#include "engine/render/FramePresenter.h"
+#include "engine/render/KeptFrame.h"
+#include "engine/render/RedrawCheck.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -26,6 +29,12 @@ public:
         bool headless = false;
         bool softwareRenderer = false; // skip GL (the fallback when GL cannot be had)
         bool drawEveryFrame = false;   // headless only: draw every step instead of on request
+        // Windows keep their last frame and redraw only what changed (KeptFrame); off, every
+        // frame that changed is drawn whole.
+        bool redrawChanges = true;
+        // Above 0: every frame goes through the kept frame (headless too) and every n-th frame is
+        // compared with a full redraw (RedrawCheck).
+        int checkRedrawEvery = 0;
     };
 
     // Null, with a log line, when SDL cannot give a window or a renderer.
@@ -53,14 +62,20 @@ public:
     bool statsShown() const { return statsShown_; }
 
     // Draws one frame of the running scene now (also writes queued target saves) and presents it.
-    // A window first walks the scene for its signature (Renderer::beginSignature) and presents
-    // nothing when the picture would be the one already shown: a still screen costs a walk.
+    // A window redraws only what changed into its kept frame and presents that; it presents
+    // nothing when no pixel changed: a still screen costs a walk. Without a kept frame (the
+    // software renderer) it walks the scene for its signature (Renderer::beginSignature) and
+    // draws it whole when the signature changed.
     void drawFrame(Scene& scene);
     // Still frames are skipped in windows (headless windows draw only on request anyway).
     void setSkipStillFrames(bool on) { skipStill_ = on; }
     // The next frame is presented even if nothing changed (the window was exposed or resized).
     void invalidate() { mustPresent_ = true; }
     uint64_t framesPresented() const { return presented_; }
+    // The kept frame, when this window redraws only what changed; null otherwise.
+    const KeptFrame* keptFrame() const { return kept_.get(); }
+    // The comparison with full redraws, when asked for; null otherwise.
+    const RedrawCheck* redrawCheck() const { return check_.get(); }
     // Draws the running scene and writes it as a PNG; false with a log line on failure.
     bool screenshot(const std::string& path);
 
@@ -80,10 +95,14 @@ public:
 
 private:
     void install();
+    void drawChanges(Scene& scene);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<KeptFrame> kept_;
+    std::unique_ptr<FramePresenter> presenter_;
+    std::unique_ptr<RedrawCheck> check_;
     bool headless_ = false;
     bool statsShown_ = false;
     bool mouseDown_ = false;

@@ -2,6 +2,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
 #include <algorithm>
@@ -251,6 +252,7 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld)
     size_t i = 0;
     for (; i < children_.size() && children_[i]->z_ < 0; ++i)
         children_[i]->visit(renderer, world);
+    renderer.setSource(this);
     draw(renderer, world);
     for (; i < children_.size(); ++i)
         children_[i]->visit(renderer, world);

@@ -69,19 +69,6 @@ void deliver(const GateRef& gate, uint64_t id, uint64_t generation, HttpClient::
     gate->answered.notify_all();
 }
 
-bool speaksHttp(const std::string& url)
-{
-    auto starts = [&](const char* scheme) {
-        size_t n = std::char_traits<char>::length(scheme);
-        if (url.size() <= n) return false;
-        for (size_t i = 0; i < n; ++i) {
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        }
-        return true;
-    };
-    return starts("http://") || starts("https://");
-}
-
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     auto* req = static_cast<Request*>(user);
@@ -305,7 +292,7 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
         id = ++w.gate->lastId;
         w.gate->unanswered[id] = {url, 0};
     }
-    if (!speaksHttp(url)) {
+    if (!HttpClient::speaksHttp(url)) {
         HttpResponse r;
         r.tag = tag;
         r.url = url;

@@ -42,6 +42,20 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     void get(const std::string& url, const std::string& tag, Callback done);
+    // Whether the client speaks the address's scheme: http or https, in any case.
+    static bool speaksHttp(const std::string& url)
+    {
+        auto starts = [&](const char* scheme) {
+            size_t n = std::char_traits<char>::length(scheme);
+            if (url.size() <= n) return false;
+            for (size_t i = 0; i < n; ++i) {
+                char c = url[i];
+                if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scheme[i]) return false;
+            }
+            return true;
+        };
+        return starts("http://") || starts("https://");
+    }
 
     // These apply to requests asked for after the call.
     void setConnectTimeout(std::chrono::milliseconds t) { connectTimeout_ = t; }

@@ -221,9 +221,36 @@ TEST_F(PaintChain, EmptyPassLeavesNothingChangedAndRefreshesNothing)
 
     run(DRAW_COPY, {box(0, 0, 1, 1)});
     chain->addSpriteTexture();
-    EXPECT_NE(chain->drawSprite->texture(), first.get());
-    EXPECT_EQ(chain->drawSprite->texture()->image(), canvas.get());
+    EXPECT_EQ(chain->drawSprite->texture(), first.get()) << "the canvas's texture is refreshed in place";
     EXPECT_EQ(chain->textureRefreshCount(), 1u);
+}
+
+// Every stroke tick shows the canvas's new pixels through one texture: the first refresh replaces
+// a picture that is not the canvas's, later ones update that texture where it is.
+TEST_F(PaintChain, StrokeTicksUpdateOneTextureOfTheCanvas)
+{
+    usePictures(8, 8, kClear, kRed);
+    Ref<engine::Image> shownFirst = solidImage(8, 8, {0, 0, 255, 255});
+    chain->drawSprite = engine::Sprite::create(engine::Texture::create(shownFirst.get()));
+    engine::Texture* before = chain->drawSprite->texture();
+    chain->drawSprite->setPosition(4, 4);
+
+    run(DRAW_COPY, {box(0, 0, 8, 8)});
+    chain->addSpriteTexture();
+    engine::Texture* canvasTexture = chain->drawSprite->texture();
+    EXPECT_NE(canvasTexture, before);
+    EXPECT_EQ(canvasTexture->image(), canvas.get());
+    EXPECT_EQ(shownFirst->revision(), 0u) << "the picture shown first is left as it was";
+
+    run(DRAW_COPY, {box(0, 0, 1, 1)});
+    chain->addSpriteTexture();
+    EXPECT_EQ(chain->drawSprite->texture(), canvasTexture);
+    EXPECT_EQ(chain->textureRefreshCount(), 2u);
+    // What the sprite shows is the canvas as it is now: both painted corners, nothing else.
+    Ref<engine::Image> shown = renderToImage(chain->drawSprite.get(), 8, 8);
+    EXPECT_TRUE(near(pixelAt(*shown, 0, 0), kRed)) << gptest::describe(pixelAt(*shown, 0, 0));
+    EXPECT_TRUE(near(pixelAt(*shown, 0, 7), kRed)) << gptest::describe(pixelAt(*shown, 0, 7));
+    EXPECT_TRUE(near(pixelAt(*shown, 5, 4), kClear)) << gptest::describe(pixelAt(*shown, 5, 4));
 }
 
 TEST_F(PaintChain, SinglePixelOperationsFollowTheRules)
