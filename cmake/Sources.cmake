@@ -36,6 +36,7 @@ set(GP_SOURCES_engine
   engine/render/Texture.cpp
   engine/render/TextureCache.cpp
   engine/render/Window.cpp
+  engine/run/RunLoop.cpp
   engine/scene/Director.cpp
   engine/scene/Layer.cpp
   engine/scene/Node.cpp
@@ -185,6 +186,7 @@ set(GP_SOURCES_game
 set(GP_SOURCES_desktop
   desktop/CommandLine.cpp
   desktop/DesktopApp.cpp
+  desktop/GameSession.cpp
   desktop/Monkey.cpp
   desktop/NodePath.cpp
   desktop/ProcessMemory.cpp
