@@ -3,7 +3,7 @@
 // Begins a run from the state of a new process: drops the running scene, cancels the requests
 // still on their way, and ends every singleton of the game (each one registered itself when it was
 // made, so none is missed). Called at the start of every run: the desktop program's, the JVM
-// library's and the browser's (all through DesktopApp::run), and each test's and benchmark's.
+// library's and the browser's (all through GameSession::start), and each test's and benchmark's.
 //
 // What outlives it, on purpose: the host's callbacks waiting for the main thread (a host may send
 // them before the run starts, and they are for it) and the main thread's queue with the host's
