@@ -140,7 +140,11 @@ async function compareShots(page, webPath, nativeFile) {
 
 test('the full road plays to the photo, and its screenshots match the native ones', { timeout: 900000 }, async () => {
   const native = nativeRoad();
-  const page = await openPage('?script=scripts/fullroad.txt&seed=1&size=540x960');
+  // The photo lands where the browser puts downloads: a folder of the test's.
+  const downloadDir = path.join(scratch, 'downloads');
+  fs.mkdirSync(downloadDir);
+  const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloadDir } });
+  const page = await openPage('?script=scripts/fullroad.txt&seed=1&size=540x960', undefined, context);
   await waitFor(page, () => window.Module && Module.finished !== null, null, 800000);
   assert.equal(await page.evaluate(() => Module.finished), 0, page.log.slice(-20).join('\n'));
   const shots = fs.readdirSync(native).filter((f) => f.endsWith('.png')).sort();
@@ -154,7 +158,14 @@ test('the full road plays to the photo, and its screenshots match the native one
   const downloads = await page.evaluate(() => Module.downloads);
   assert.equal(downloads.length, 1, 'one photo offered for download');
   assert.match(downloads[0], /^GlimmerParlour-\d{8}-\d{6}\.png$/);
-  await page.close();
+  const file = path.join(downloadDir, downloads[0]);
+  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(fs.existsSync(file), `the photo was downloaded as ${downloads[0]}`);
+  const photo = fs.readFileSync(file);
+  assert.deepEqual([...photo.subarray(1, 4)].map((c) => String.fromCharCode(c)).join(''), 'PNG', 'a PNG file');
+  const d = await compareShots(page, `/pictures/${downloads[0]}`, file);
+  assert.ok(!d.size && d.mean === 0, 'the downloaded file is the photo the game wrote');
+  await context.close();
 });
 
 // A script played in the browser and natively, against the same server: each screenshot matches.
@@ -235,8 +246,18 @@ test('real touches: the consent agreed by a finger survives a reload, and the so
   await pause(500);
   await page.reload();
   // The reload goes past the consent, through the logo, to the home screen.
-  await tapNode(page, 'start');
+  await waitForNode(page, 'start');
   assert.equal(await page.evaluate(() => Module.nodeCentre('di/agree')), null, 'no consent dialog after the reload');
+  // The browser's Back is the phone's back key: on the home screen it brings the exit dialog.
+  await page.evaluate(() => history.back());
+  let exitDialog = null;
+  for (let i = 0; i < 50 && !exitDialog; ++i) {
+    await pause(100);
+    exitDialog = byName((await page.evaluate(() => Module.sceneDump())).root, 'tuichu_view');
+  }
+  assert.ok(exitDialog, 'Back opened the exit dialog');
+  await page.reload();
+  await tapNode(page, 'start');
   await pause(6000); // the loading cover, then the comic's four panels
   let at = await pagePoint(page, 270, 480);
   await page.touchscreen.tap(at.x, at.y);
