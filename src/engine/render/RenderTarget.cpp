@@ -190,10 +190,9 @@ Ref<Image> RenderTarget::readPixels()
     Ref<Image> image = Image::create(width_, height_);
     if (!image) return nullptr;
     if (!drawing_) r->pushTarget(t, width_, height_);
-    r->flush();
-    int rc = SDL_RenderReadPixels(r->sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, image->data(), width_ * 4);
+    const bool read = r->readPixels(width_, height_, image->data());
     if (!drawing_) r->popTarget();
-    if (rc != 0) {
+    if (!read) {
         log::error("RenderTarget", "cannot read the target back: %s", SDL_GetError());
         return nullptr;
     }

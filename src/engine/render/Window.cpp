@@ -219,9 +219,7 @@ bool Window::screenshot(const std::string& path)
         }
     }
     if (scene) scene->visit(*renderer_, Affine::identity());
-    renderer_->flush();
-    bool read = SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->data(),
-                                     image->width() * 4) == 0;
+    bool read = renderer_->readPixels(w, h, image->data());
     if (frame) {
         renderer_->popTarget();
         SDL_DestroyTexture(frame);
