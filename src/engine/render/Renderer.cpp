@@ -299,13 +299,13 @@ void Renderer::flush()
     ++batches_;
 }
 
-bool Renderer::readPixels(int width, int height, uint8_t* rgba)
+bool Renderer::readPixels(const SDL_Rect& area, uint8_t* rgba)
 {
     flush();
-    const int pitch = width * 4;
+    const int pitch = area.w * 4;
     const int band = std::max(1, kReadBandBytes / std::max(1, pitch));
-    for (int y = 0; y < height; y += band) {
-        const SDL_Rect rows{0, y, width, std::min(band, height - y)};
+    for (int y = 0; y < area.h; y += band) {
+        const SDL_Rect rows{area.x, area.y + y, area.w, std::min(band, area.h - y)};
         if (SDL_RenderReadPixels(sdl_, &rows, SDL_PIXELFORMAT_RGBA32, rgba + static_cast<size_t>(y) * pitch,
                                  pitch) != 0)
             return false;
