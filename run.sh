@@ -24,7 +24,7 @@ fi
 build=${GP_BUILD_DIR:-build}
 # The same configuration as ./test.sh, so one after the other rebuilds nothing twice; only the
 # game, its assets and (for --java) the library and jar are built here.
-cmake -S . -B "$build" -G Ninja -DGP_WERROR=ON ${GP_CMAKE_ARGS:-} >/dev/null
+cmake --preset "${GP_PRESET:-release}" -B "$build" ${GP_CMAKE_ARGS:-} >/dev/null
 targets=(glimmerparlour assets promo-server)
 [ -n "$java_host" ] && targets+=(glimmerparlour_jni glimmerparlour_jar)
 cmake --build "$build" --target "${targets[@]}"

@@ -9,7 +9,7 @@ if(benchmark_FOUND)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
     target_compile_definitions(${name} PRIVATE GP_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(name STREQUAL "hostile_bench")
-      target_link_libraries(${name} PRIVATE desktop_core) # the script parser
+      target_link_libraries(${name} PRIVATE desktop) # the script parser
     endif()
   endforeach()
 endif()

@@ -10,7 +10,7 @@ foreach(src ${GP_FUZZ_TARGETS})
   set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
 
   add_executable(fuzz_${name}_replay ${src} ${CMAKE_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
-  target_link_libraries(fuzz_${name}_replay PRIVATE desktop_core game engine gp_warnings)
+  target_link_libraries(fuzz_${name}_replay PRIVATE desktop gp_warnings)
   set_target_properties(fuzz_${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_test(NAME Fuzz.${name}.Replay
     COMMAND env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $<TARGET_FILE:fuzz_${name}_replay> ${corpus})
@@ -18,7 +18,7 @@ foreach(src ${GP_FUZZ_TARGETS})
 
   if(GP_FUZZ)
     add_executable(fuzz_${name} ${src})
-    target_link_libraries(fuzz_${name} PRIVATE desktop_core game engine gp_warnings)
+    target_link_libraries(fuzz_${name} PRIVATE desktop gp_warnings)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     list(APPEND GP_FUZZERS fuzz_${name})

@@ -1,29 +1,38 @@
 # The core as a JNI library driven by a Java host: libglimmerparlour.so, the Java host's jar, and
-# the tests that run both on a real JVM.
-find_package(Java 17 REQUIRED COMPONENTS Runtime Development)
-# The JDK that javac belongs to, so headers, VM and compiler agree whatever else is installed.
-if(NOT DEFINED ENV{JAVA_HOME})
-  get_filename_component(_gp_javac ${Java_JAVAC_EXECUTABLE} REALPATH)
-  get_filename_component(_gp_jdk ${_gp_javac} DIRECTORY)
-  get_filename_component(_gp_jdk ${_gp_jdk} DIRECTORY)
-  set(ENV{JAVA_HOME} ${_gp_jdk})
+# the tests that run both on a real JVM. They need a JDK (scripts/setup installs one); without
+# one, GP_JNI is off and everything else is built and tested all the same.
+find_package(Java 17 COMPONENTS Runtime Development)
+if(Java_FOUND)
+  # The JDK that javac belongs to, so headers, VM and compiler agree whatever else is installed.
+  if(NOT DEFINED ENV{JAVA_HOME})
+    get_filename_component(_gp_javac ${Java_JAVAC_EXECUTABLE} REALPATH)
+    get_filename_component(_gp_jdk ${_gp_javac} DIRECTORY)
+    get_filename_component(_gp_jdk ${_gp_jdk} DIRECTORY)
+    set(ENV{JAVA_HOME} ${_gp_jdk})
+  endif()
+  find_package(JNI COMPONENTS JVM)
 endif()
-find_package(JNI REQUIRED COMPONENTS JVM)
+if(Java_FOUND AND JNI_FOUND)
+  set(GP_JNI ON)
+else()
+  set(GP_JNI OFF)
+  message(STATUS "No JDK 17: the JNI library, the Java host and their tests are left out")
+  return()
+endif()
 include(UseJava)
 
 # The shared library takes the game's static libraries in whole, so they must be position independent.
-set_property(TARGET engine game desktop_core PROPERTY POSITION_INDEPENDENT_CODE ON)
+get_property(_gp_layers GLOBAL PROPERTY GP_LAYERS)
+set_property(TARGET ${_gp_layers} PROPERTY POSITION_INDEPENDENT_CODE ON)
 
-file(GLOB JNI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/jni/*.cpp)
-# The desktop program's run loop (not in desktop_core, which the executable's main completes).
-add_library(jni_core OBJECT ${JNI_SOURCES} ${CMAKE_SOURCE_DIR}/src/desktop/DesktopApp.cpp)
-set_property(TARGET jni_core PROPERTY POSITION_INDEPENDENT_CODE ON)
-target_include_directories(jni_core PUBLIC ${JNI_INCLUDE_DIRS})
-target_link_libraries(jni_core PUBLIC desktop_core game PRIVATE gp_warnings)
+# The JNI glue (its objects go into the shared library whole: nothing else references them).
+gp_layer(jni FOLDER jni OBJECT LINKS desktop app host engine)
+set_property(TARGET jni PROPERTY POSITION_INDEPENDENT_CODE ON)
+target_include_directories(jni PUBLIC ${JNI_INCLUDE_DIRS})
 
 # Loaded by the JVM, so it links no libjvm of its own.
-add_library(glimmerparlour_jni SHARED $<TARGET_OBJECTS:jni_core>)
-target_link_libraries(glimmerparlour_jni PRIVATE desktop_core game)
+add_library(glimmerparlour_jni SHARED $<TARGET_OBJECTS:jni>)
+target_link_libraries(glimmerparlour_jni PRIVATE desktop)
 target_link_options(glimmerparlour_jni PRIVATE -Wl,--no-undefined
   -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/jni-exports.map)
 set_property(TARGET glimmerparlour_jni APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/jni-exports.map)
@@ -77,11 +86,12 @@ add_test(NAME java_FullRoadMatchesTheNativePhoto
     ${Java_JAVA_EXECUTABLE} 5 ${GP_JAVA_ENV})
 set_tests_properties(java_FullRoadMatchesTheNativePhoto PROPERTIES TIMEOUT 600)
 
-# The C++ side on an embedded VM: tests/jni/*_test.cpp (made into jni_tests by Tests.cmake).
-if(TARGET jni_tests)
-  target_sources(jni_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/jni/JvmSupport.cpp)
-  target_link_libraries(jni_tests PRIVATE jni_core ${JAVA_JVM_LIBRARY})
-  target_compile_definitions(jni_tests PRIVATE GP_JAVA_CLASSPATH="${GP_JAVA_CLASSPATH}")
-  add_dependencies(jni_tests glimmerparlour_test_jar)
+# The C++ side on an embedded VM: tests/jni/*_test.cpp, made into jni_tests by cmake/Tests.cmake,
+# which calls this.
+function(gp_jni_tests target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/jni/JvmSupport.cpp)
+  target_link_libraries(${target} PRIVATE jni ${JAVA_JVM_LIBRARY})
+  target_compile_definitions(${target} PRIVATE GP_JAVA_CLASSPATH="${GP_JAVA_CLASSPATH}")
+  add_dependencies(${target} glimmerparlour_test_jar)
   # Its sanitizer options for the VM are built in (tests/jni/JvmSupport.cpp).
-endif()
+endfunction()

@@ -22,21 +22,18 @@ target_link_libraries(web_deps INTERFACE
   ${GP_WEB_DEPS}/lib/libSDL2_ttf.a ${GP_WEB_DEPS}/lib/libfreetype.a ${GP_WEB_DEPS}/lib/libz.a
   ${GP_WEB_DEPS}/lib/libSDL2_mixer.a ${GP_WEB_DEPS}/lib/libSDL2.a)
 
-file(GLOB_RECURSE WEB_ENGINE_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)
-list(REMOVE_ITEM WEB_ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/src/engine/services/HttpClient.cpp)
-list(APPEND WEB_ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/src/web/HttpClientWeb.cpp) # the fetch backend
-add_library(engine STATIC ${WEB_ENGINE_SOURCES})
-target_include_directories(engine PUBLIC src)
-target_link_libraries(engine PUBLIC web_deps PRIVATE gp_warnings)
+# The same layers as the native build (cmake/Layers.cmake), with the browser's backends in place of
+# the native ones (the _web lists of cmake/Sources.cmake), and the browser program above the
+# desktop program it runs on the page.
+set(GP_PLATFORM web)
+set(GP_ENGINE_DEPS web_deps)
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+gp_layer(web FOLDER web LINKS desktop app host engine)
 
-file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
-  src/app/*.cpp src/host/*.cpp src/scenes/*.cpp src/paint/*.cpp src/promo/*.cpp src/privacy/*.cpp
-  src/game/*.cpp src/desktop/*.cpp src/web/*.cpp)
-list(REMOVE_ITEM WEB_GAME_SOURCES ${CMAKE_SOURCE_DIR}/src/desktop/main.cpp ${CMAKE_SOURCE_DIR}/src/web/HttpClientWeb.cpp
-  ${CMAKE_SOURCE_DIR}/src/host/ChildProcess.cpp) # src/web has the browser's stand-in
-add_executable(glimmerparlour ${WEB_GAME_SOURCES})
+list(TRANSFORM GP_SOURCES_glimmerparlour_web PREPEND src/ OUTPUT_VARIABLE GP_MAIN_SOURCES)
+add_executable(glimmerparlour ${GP_MAIN_SOURCES})
 file(WRITE ${CMAKE_BINARY_DIR}/library-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
-target_link_libraries(glimmerparlour PRIVATE engine gp_warnings)
+target_link_libraries(glimmerparlour PRIVATE web gp_warnings)
 set_target_properties(glimmerparlour PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 target_link_options(glimmerparlour PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMAXIMUM_MEMORY=${GP_WEB_MAX_MEMORY}

@@ -22,15 +22,12 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kVoid = "()V";
-constexpr const char* kString = "()Ljava/lang/String;";
-constexpr const char* kStringArg = "(Ljava/lang/String;)V";
 constexpr int kBannerPad = 15;
 // The one timer that lets a closed banner back: a later close restarts it instead of adding one.
 constexpr int32_t kBannerTimerTag = 0x7B4E;
 constexpr float kBannerAwaySeconds = 60.0f;
 
-void callHost(const char* method) { HostBridge::get().callVoid(method, kVoid); }
+void callHost(const char* method) { HostBridge::get().callVoid(method, HostBridge::kVoid); }
 
 void setPlaceholdersVisible(Scene* scene, bool visible)
 {
@@ -68,7 +65,8 @@ int TeskSDKManager::parseBannerHeight(const std::string& text)
 
 int TeskSDKManager::getBannerHeight()
 {
-    std::optional<std::string> text = HostBridge::get().callString("getBannerHeight", kString);
+    std::optional<std::string> text =
+        HostBridge::get().callString("getBannerHeight", HostBridge::kStringResult);
     if (!text) return kBannerPad;
     return parseBannerHeight(*text);
 }
@@ -140,7 +138,8 @@ void TeskSDKManager::onApp(const std::string& link, bool recommend)
     auto& plugins = ShellPlugins::get();
     bool selfType = plugins.appSelfType ? plugins.appSelfType() : false;
     log::debug("SDK", "onApp recommend %d self_type %d", recommend ? 1 : 0, selfType ? 1 : 0);
-    HostBridge::get().callVoid(recommend && selfType ? "onDownApp" : "onApp", kStringArg, link);
+    HostBridge::get().callVoid(recommend && selfType ? "onDownApp" : "onApp", HostBridge::kStringArgument,
+                               link);
 }
 
 void TeskSDKManager::onYinSiZhengCe()

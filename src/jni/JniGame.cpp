@@ -3,9 +3,9 @@
 #include "jni/JniHost.h"
 #include "jni/Jvm.h"
 
-#include "app/AppDelegate.h"
-#include "desktop/DesktopApp.h"
+#include "desktop/GameSession.h"
 #include "engine/base/Log.h"
+#include "engine/run/RunLoop.h"
 #include "engine/scene/Director.h"
 
 #include <SDL.h>
@@ -36,28 +36,17 @@ std::atomic<int> wanted{kNoChange};
 std::atomic<std::thread::id> gameThread{};
 std::atomic<uint64_t> runNumber{0}; // counts starts, so a task asked as a run ends dies with it
 
-// On the game's thread, before each frame: DesktopApp forgets a quit asked before its run began.
+// On the game's thread, before each frame: the run's start forgets a quit asked before it began.
 void applyQuit()
 {
-    if (state == kQuitWanted) DesktopApp::requestQuit();
+    if (state == kQuitWanted) engine::RunLoop::requestQuit();
 }
 
 // On the game's thread, between frames.
-void applyLifecycle(bool& inBackground)
+void applyLifecycle(engine::RunLoop& loop)
 {
     int want = wanted.exchange(kNoChange);
-    if (want == kNoChange) return;
-    bool background = want == kWantBackground;
-    if (background == inBackground) return;
-    AppDelegate* app = AppDelegate::current();
-    if (!app) return;
-    inBackground = background;
-    engine::log::info(kTag, "%s", background ? "entered the background" : "back in the foreground");
-    if (background) {
-        app->applicationDidEnterBackground();
-    } else {
-        app->applicationWillEnterForeground();
-    }
+    if (want != kNoChange) loop.setBackground(want == kWantBackground);
 }
 
 // The asset pack beside this library: the VM's executable is no guide to where the game lives.
@@ -132,7 +121,7 @@ int start(const std::vector<std::string>& args)
     int idle = kIdle;
     if (!state.compare_exchange_strong(idle, kRunning)) {
         engine::log::warn(kTag, "start: the game is already running; ignored");
-        return DesktopApp::kUsage;
+        return GameSession::kUsage;
     }
     engine::log::debug(kTag, "starting the game");
     gameThread = std::this_thread::get_id();
@@ -150,22 +139,19 @@ int start(const std::vector<std::string>& args)
         cargv.push_back(a.data());
     cargv.push_back(nullptr);
 
-    bool inBackground = false;
-    DesktopEmbedding embedding;
+    GameSession::Embedding embedding;
     embedding.makeHost = [](const DesktopOptions&) { return std::make_unique<JniHost>(); };
     embedding.closeBanner = [] {
         if (auto* host = dynamic_cast<JniHost*>(&HostBridge::get())) host->callExtra("closeBanner");
     };
-    embedding.beforeFrame = [&inBackground] {
+    embedding.beforeFrame = [](engine::RunLoop& loop) {
         applyQuit();
-        applyLifecycle(inBackground);
+        applyLifecycle(loop);
     };
-    embedding.catchSignals = false;
     embedding.waitWhileStopped = true;
 
-    DesktopApp app;
-    app.setEmbedding(std::move(embedding));
-    int status = app.run(static_cast<int>(argv.size()), cargv.data());
+    GameSession session(std::move(embedding));
+    int status = session.run(static_cast<int>(argv.size()), cargv.data());
     // The JNI host would outlive the run; the next start makes a fresh one.
     HostBridge::set(nullptr);
     state = kIdle;
@@ -208,7 +194,7 @@ void quit()
     int running = kRunning;
     if (state.compare_exchange_strong(running, kQuitWanted)) {
         // At once for a game in its frame loop; a run still starting up takes it before its first frame.
-        DesktopApp::requestQuit();
+        engine::RunLoop::requestQuit();
         return;
     }
     if (running != kQuitWanted) engine::log::info(kTag, "quit: the game is not running");

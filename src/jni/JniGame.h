@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// The game run by a Java host: the desktop program with the JNI host in place of the desktop one.
+// The game run by a Java host: a run of the game (GameSession) with the JNI host in place of the
+// desktop one.
 namespace jnigame {
 
 // Runs the game with the desktop program's command line (no program name) on the calling thread

@@ -12,15 +12,12 @@ namespace {
 constexpr const char* kTag = "WebHost";
 
 // The page's own functions (web/index.html) do the browser's part; each answers 1 when it acted.
-EM_JS(int, gp_download_file, (const char* path), {
-    return Module.gpDownload ? Module.gpDownload(UTF8ToString(path)) : 0;
-});
-EM_JS(int, gp_share_file, (const char* path), {
-    return Module.gpShare ? Module.gpShare(UTF8ToString(path)) : 0;
-});
-EM_JS(int, gp_open_tab, (const char* url), {
-    return Module.gpOpenTab ? Module.gpOpenTab(UTF8ToString(url)) : 0;
-});
+EM_JS(int, gp_download_file, (const char* path),
+      { return Module.gpDownload ? Module.gpDownload(UTF8ToString(path)) : 0; });
+EM_JS(int, gp_share_file, (const char* path),
+      { return Module.gpShare ? Module.gpShare(UTF8ToString(path)) : 0; });
+EM_JS(int, gp_open_tab, (const char* url),
+      { return Module.gpOpenTab ? Module.gpOpenTab(UTF8ToString(url)) : 0; });
 
 bool isWebLink(const std::string& link)
 {

@@ -1,11 +1,13 @@
-// The browser program: the desktop program's run on the page's canvas, with the browser host.
-// The page (web/index.html) downloads the asset pack, mounts the saved settings, and calls main with
-// the arguments its address asked for; the run loop then follows the browser's animation frames.
-#include "desktop/DesktopApp.h"
+// The browser program: a run of the game on the page's canvas, with the browser host. The page
+// (web/index.html) downloads the asset pack, mounts the saved settings, and calls main with the
+// arguments its address asked for; the browser's animation frames then drive the run loop.
 #include "app/TeskScreenManager.h"
+#include "desktop/GameSession.h"
 #include "desktop/NodePath.h"
 #include "desktop/SceneDump.h"
+#include "engine/base/Log.h"
 #include "engine/input/Listener.h"
+#include "engine/run/RunLoop.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "web/WebHost.h"
@@ -17,8 +19,47 @@
 #include <string>
 
 namespace {
+
 // The page keeps calling into the run after main has returned to the browser.
-DesktopApp* app = nullptr;
+GameSession* session = nullptr;
+
+// How much of a display frame a headless run spends on virtual frames before it hands control
+// back to the browser.
+constexpr double kHeadlessSliceMs = 12.0;
+
+// The page learns how the run ended (a test reads it); the page itself stays.
+EM_JS(void, gp_run_finished, (int status), {
+    if (Module.gpFinished) Module.gpFinished(status);
+});
+
+void finish()
+{
+    emscripten_cancel_main_loop();
+    int status = session->exitStatus();
+    engine::log::info("Desktop", "run finished with status %d", status);
+    gp_run_finished(status);
+}
+
+// One animation frame of the browser: one frame of a windowed run, paced by the display, or as
+// many virtual frames of a headless run as fit in most of a display frame.
+void onAnimationFrame(void*)
+{
+    engine::RunLoop& loop = session->loop();
+    if (!session->isHeadless()) {
+        if (!loop.step()) finish();
+        return;
+    }
+    const double until = emscripten_get_now() + kHeadlessSliceMs;
+    while (emscripten_get_now() < until) {
+        if (!loop.step()) {
+            finish();
+            return;
+        }
+        // An answer on its way arrives only while the browser has control.
+        if (loop.waitedForAnswer()) return;
+    }
+}
+
 } // namespace
 
 // The browser's Back button (the page turns it into this call).
@@ -56,10 +97,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gp_scene_json()
 
 int main(int argc, char** argv)
 {
-    app = new DesktopApp();
-    DesktopEmbedding embedding;
+    GameSession::Embedding embedding;
     embedding.makeDesktopHost = [] { return std::make_unique<WebHost>(); };
-    embedding.catchSignals = false;
-    app->setEmbedding(std::move(embedding));
-    return app->run(argc, argv);
+    session = new GameSession(std::move(embedding));
+    int status = GameSession::kOk;
+    if (!session->start(argc, argv, status)) return status;
+    // Never returns: the browser calls each frame from its animation frame.
+    emscripten_set_main_loop_arg(onAnimationFrame, nullptr, 0, 1);
+    return GameSession::kOk;
 }

@@ -1,7 +1,8 @@
 // Includes run only downward through the source tree:
 //   web > desktop, jni > game > scenes, promo, privacy > app, paint > host > engine
 // A file may include its own level and any level below it, never one above. The engine includes
-// only itself.
+// only itself. The build enforces the same order (cmake/Layers.cmake: an include the libraries'
+// links do not allow is not found); this test says which file and line broke it.
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Window.h"
+#include "engine/run/RunLoop.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CellList.h"
@@ -266,23 +267,24 @@ struct Demo {
         Director::get().runScene(scene);
     }
 
-    // Headless runs play a short script so the screenshot shows a moved heart and a tinted row.
-    void script()
+    // Headless runs play a short script so the screenshot shows a moved heart and a tinted row;
+    // `play` runs that many frames.
+    void script(const std::function<void(int frames)>& play)
     {
         Size w = Director::get().windowSize();
         auto& in = Director::get().input();
         in.touchDown(1, heart->position());
-        Director::get().advance(2);
+        play(2);
         for (int i = 1; i <= 20; ++i) {
             in.touchMove(1, heart->position() + Vec2{-9, -5});
-            Director::get().advance(1);
+            play(1);
         }
         in.touchUp(1, heart->position());
         in.touchDown(2, {40 + 250, 200});
-        Director::get().advance(1);
+        play(1);
         in.touchUp(2, {40 + 250, 200});
         in.touchDown(3, {w.width / 2, 60});
-        Director::get().advance(1);
+        play(1);
         in.touchUp(3, {w.width / 2, 60});
     }
 };
@@ -316,14 +318,19 @@ int main(int argc, char** argv)
     makePictures();
     Demo demo;
     demo.build();
+    RunLoop loop(window, headless ? RunLoop::Clock::Virtual : RunLoop::Clock::Real, {});
     if (!headless) {
-        window->runLoop();
+        loop.runPaced();
         Director::get().reset();
         return 0;
     }
-    Director::get().advance(120);
-    demo.script();
-    Director::get().advance(36);
+    auto play = [&loop](int frames) {
+        for (int i = 0; i < frames && loop.step(); ++i) {
+        }
+    };
+    play(120);
+    demo.script(play);
+    play(36);
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(shot).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);

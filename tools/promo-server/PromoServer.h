@@ -14,7 +14,7 @@ struct PromoServerOptions {
     int port = 0;                   // 0: any free port
     std::string dataDir;
     std::string siteDir; // when set, its files are served too (the browser site), from "/"
-    int delayMs = 0; // wait before every answer
+    int delayMs = 0;     // wait before every answer
     // "", "error" (500), "garbage" (bytes that are neither JSON nor a picture), "truncated" (the
     // body stops half-way, the connection closes), "stall" (half a body, then silence until the
     // server stops, at most a minute), "types" (JSON with every member of the wrong type).

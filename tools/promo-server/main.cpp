@@ -10,7 +10,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: promo-server [--port N] [--data DIR] [--site DIR] [--host ADDR] [--delay MS] [--fault MODE] [--fault-on "
+    "usage: promo-server [--port N] [--data DIR] [--site DIR] [--host ADDR] [--delay MS] [--fault MODE] "
+    "[--fault-on "
     "WHAT]\n"
     "  --port N        port to listen on; 0 (the default) picks a free one\n"
     "  --data DIR      the data folder written by the asset tool (default: promo-data next to the build)\n"

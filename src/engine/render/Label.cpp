@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Utf8Text.h"
-#include "engine/render/AssetPath.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
@@ -20,7 +19,6 @@ namespace engine {
 namespace {
 
 const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-std::string fontOverride;
 // The font, opened once for every size (each opening reads and parses the file again): a
 // rendering sets the size it needs. Kept for the process and closed when it ends.
 struct OpenFont {
@@ -39,6 +37,7 @@ struct OpenFont {
     }
 };
 OpenFont openFont;
+std::string fontOverride;
 
 TTF_Font* fontOfSize(int size)
 {
@@ -184,10 +183,7 @@ void Label::setFontFile(const std::string& path)
 
 std::string Label::fontFile()
 {
-    if (!fontOverride.empty()) {
-        std::string path = resolveAssetPath(fontOverride);
-        return path.empty() ? fontOverride : path;
-    }
+    if (!fontOverride.empty()) return fontOverride;
     if (const char* env = std::getenv("GP_FONT"); env && *env) return env;
     return kDefaultFont;
 }
@@ -212,12 +208,6 @@ void Label::setText(const std::string& text)
 {
     if (text == text_) return;
     text_ = text;
-    render();
-}
-
-void Label::setFontSize(float size)
-{
-    fontSize_ = size > 0 ? size : 1;
     render();
 }
 

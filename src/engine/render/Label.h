@@ -23,7 +23,6 @@ public:
 
     void setText(const std::string& text);
     const std::string& text() const { return text_; }
-    void setFontSize(float size);
     float fontSize() const { return fontSize_; }
     void setWidth(float width);
     float width() const { return width_; }
@@ -41,7 +40,8 @@ public:
     // Pixels the text is kept in, over all its textures.
     size_t pixelCount() const;
 
-    // The font file used by every label (the default looks in the system's font folder).
+    // The font file used by every label: the one set here, else $GP_FONT, else the one in the
+    // system's font folder. Setting it closes the open font; "" goes back to the default.
     static void setFontFile(const std::string& path);
     static std::string fontFile();
 

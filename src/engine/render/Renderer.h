@@ -41,6 +41,7 @@ public:
     // Redirects drawing into a target texture of w x h pixels; pop restores the previous target.
     void pushTarget(SDL_Texture* target, int width, int height);
     void popTarget();
+    // The size of what is drawn into now: the innermost target, or the window.
     Size targetSize() const;
 
     // Draws the node-space rectangle `local` through `world`, sampling the texture's

@@ -261,65 +261,59 @@ bool Window::writeFrame(const std::string& path, int width, int height)
     return image->save(path);
 }
 
-bool Window::pumpEvents()
+namespace {
+bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
+} // namespace
+
+bool Window::pumpEvents(const EventHooks& hooks)
 {
-    Director& director = Director::get();
-    InputDispatcher& input = director.input();
-    auto at = [&](int x, int y) { return toGame(x, y); };
-    bool open = true;
+    InputDispatcher& input = Director::get().input();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
-            open = false;
-            break;
+            return false;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) {
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;
-                input.touchDown(0, at(e.button.x, e.button.y));
+                Vec2 at = toGame(e.button.x, e.button.y);
+                log::debug("Window", "mouse down at %.0f %.0f", at.x, at.y);
+                input.touchDown(0, at);
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_) input.touchMove(0, at(e.motion.x, e.motion.y));
+            if (mouseDown_) input.touchMove(0, toGame(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
-                input.touchUp(0, at(e.button.x, e.button.y));
+                Vec2 at = toGame(e.button.x, e.button.y);
+                log::debug("Window", "mouse up at %.0f %.0f", at.x, at.y);
+                input.touchUp(0, at);
             }
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+            if (e.key.repeat) break;
+            if (isBackKey(e.key.keysym.sym)) {
                 input.keyDown(keys::kBack);
+            } else if (hooks.onKeyPressed) {
+                hooks.onKeyPressed(e.key.keysym.sym);
+            }
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.keyUp(keys::kBack);
+            if (isBackKey(e.key.keysym.sym)) input.keyUp(keys::kBack);
             break;
         case SDL_WINDOWEVENT:
-            invalidate();
+            invalidate(); // exposed, resized, restored: show the frame again
+            if (!hooks.onMinimized) break;
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) hooks.onMinimized(true);
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) hooks.onMinimized(false);
             break;
         default:
             break;
         }
     }
-    return open;
-}
-
-void Window::runLoop()
-{
-    Director& director = Director::get();
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (pumpEvents()) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        float dt = static_cast<float>(static_cast<double>(now - last) / freq);
-        last = now;
-        if (dt > 0.25f) dt = director.frameInterval(); // after a stall (debugger, suspend) do not jump
-        director.step(dt);
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-        double wait = director.frameInterval() - spent;
-        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-    }
+    return true;
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -78,11 +79,16 @@ public:
     // Draws the running scene and writes it as a PNG; false with a log line on failure.
     bool screenshot(const std::string& path);
 
-    // Feeds SDL's events to the director: the mouse as touch 0 (y up), Escape and the phone's
-    // back button as the back key. False once the window is asked to close.
-    bool pumpEvents();
-    // Real-time loop for windowed runs: events, one step of the elapsed time, until closed.
-    void runLoop();
+    // What a window's events ask of the program beyond the game's input.
+    struct EventHooks {
+        // The window was minimised (true) or restored (false).
+        std::function<void(bool minimized)> onMinimized;
+        // A key the game does not take was pressed.
+        std::function<void(SDL_Keycode key)> onKeyPressed;
+    };
+    // Feeds SDL's events to the director: the left button as touch 0 (y up); Escape, Backspace
+    // and the phone's back button as the back key. False once the window is asked to close.
+    bool pumpEvents(const EventHooks& hooks = {});
 
     bool init(const Options& options);
     ~Window() override;

@@ -45,12 +45,6 @@ bool ScrollView::init(Size viewSize)
     return true;
 }
 
-void ScrollView::setViewSize(Size size)
-{
-    viewSize_ = size;
-    moveContainer(clamp(offset()));
-}
-
 void ScrollView::setContentSize(Size size)
 {
     Node::setContentSize(size);

@@ -26,7 +26,6 @@ public:
     static Ref<ScrollView> create(Size viewSize);
 
     Node* container() const { return container_.get(); }
-    void setViewSize(Size size);
     Size viewSize() const { return viewSize_; }
     // The size of the scrolled content (the container's size as well).
     void setContentSize(Size size) override;
