@@ -30,6 +30,7 @@ set(GP_SOURCES_engine
   engine/render/KeptFrame.cpp
   engine/render/Label.cpp
   engine/render/ParticleSystem.cpp
+  engine/render/PngRowWriter.cpp
   engine/render/RedrawCheck.cpp
   engine/render/RenderTarget.cpp
   engine/render/Renderer.cpp

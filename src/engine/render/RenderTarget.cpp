@@ -1,6 +1,7 @@
 #include "engine/render/RenderTarget.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/PngRowWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -190,15 +191,37 @@ Ref<Image> RenderTarget::readPixels()
     Ref<Image> image = Image::create(width_, height_);
     if (!image) return nullptr;
     if (!drawing_) r->pushTarget(t, width_, height_);
-    r->flush();
-    int rc = SDL_RenderReadPixels(r->sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, image->data(), width_ * 4);
+    const bool read = r->readPixels(SDL_Rect{0, 0, width_, height_}, image->data());
     if (!drawing_) r->popTarget();
-    if (rc != 0) {
+    if (!read) {
         log::error("RenderTarget", "cannot read the target back: %s", SDL_GetError());
         return nullptr;
     }
     unpremultiplyAlpha(image->data(), image->byteLength());
     return image;
+}
+
+bool RenderTarget::writeFile(const std::string& path)
+{
+    if (!PngRowWriter::isPngPath(path)) {
+        Ref<Image> image = readPixels();
+        return image && image->save(path);
+    }
+    Renderer* r = Renderer::current();
+    SDL_Texture* t = r ? texture(*r) : nullptr;
+    if (!t) return false;
+    // Band by band to the file: a window-sized picture is never held whole a second time.
+    if (!drawing_) r->pushTarget(t, width_, height_);
+    const bool ok = PngRowWriter::write(path, width_, height_, [&](int y, int rows, uint8_t* rgba) {
+        if (!r->readPixels(SDL_Rect{0, y, width_, rows}, rgba)) {
+            log::error("RenderTarget", "cannot read the target back: %s", SDL_GetError());
+            return false;
+        }
+        unpremultiplyAlpha(rgba, static_cast<size_t>(width_) * 4 * rows);
+        return true;
+    });
+    if (!drawing_) r->popTarget();
+    return ok;
 }
 
 SDL_Texture* RenderTarget::straightCopy(Renderer& renderer)
@@ -266,8 +289,7 @@ void RenderTarget::writePendingSaves(Renderer& renderer)
     std::vector<PendingSave> saves;
     saves.swap(pendingSaves);
     for (auto& s : saves) {
-        Ref<Image> image = s.target->readPixels();
-        bool ok = image && image->save(s.path);
+        bool ok = s.target->writeFile(s.path);
         if (!ok) log::error("RenderTarget", "could not write %s", s.path.c_str());
         if (s.done) s.done(ok, s.path);
     }

@@ -67,6 +67,7 @@ public:
 private:
     SDL_Texture* texture(Renderer& renderer);
     SDL_Texture* straightCopy(Renderer& renderer);
+    bool writeFile(const std::string& path);
     void detachFromFramebuffer(Renderer& renderer);
     void releaseTextures();
 

@@ -12,6 +12,8 @@ Renderer* currentRenderer = nullptr;
 // Renderers alive, oldest first: closing a second window hands drawing back to the first.
 std::vector<Renderer*> liveRenderers;
 uint64_t nextRendererId = 1;
+// Below glibc's mmap threshold as the desktop run sets it, so a band reuses heap already there.
+constexpr int kReadBandBytes = 192 * 1024;
 
 SDL_Color vertexColor(Color4 c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 } // namespace
@@ -295,6 +297,20 @@ void Renderer::flush()
     vertices_.clear();
     indices_.clear();
     ++batches_;
+}
+
+bool Renderer::readPixels(const SDL_Rect& area, uint8_t* rgba)
+{
+    flush();
+    const int pitch = area.w * 4;
+    const int band = std::max(1, kReadBandBytes / std::max(1, pitch));
+    for (int y = 0; y < area.h; y += band) {
+        const SDL_Rect rows{area.x, area.y + y, area.w, std::min(band, area.h - y)};
+        if (SDL_RenderReadPixels(sdl_, &rows, SDL_PIXELFORMAT_RGBA32, rgba + static_cast<size_t>(y) * pitch,
+                                 pitch) != 0)
+            return false;
+    }
+    return true;
 }
 
 void Renderer::pushClip(const Rect& world)

@@ -54,6 +54,10 @@ public:
 
     // Hands gathered quads to SDL.
     void flush();
+    // Reads the current target's pixels in `area` as RGBA rows (pitch area.w * 4) into `rgba`,
+    // after a flush. SDL reads into a buffer of the area it is asked for before converting, so the
+    // rows are read in bands: a window-sized read-back costs a band, not a second frame.
+    bool readPixels(const SDL_Rect& area, uint8_t* rgba);
 
     // A walk of the scene that draws nothing: between these calls quads, clips and targets only
     // feed a hash of what would be drawn. Two equal signatures mean an identical picture, so a

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/Listener.h"
 #include "engine/render/Image.h"
+#include "engine/render/PngRowWriter.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -205,8 +206,6 @@ bool Window::screenshot(const std::string& path)
     Scene* scene = Director::get().runningScene();
     Size s = size();
     const int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
-    Ref<Image> image = Image::create(w, h);
-    if (!image) return false;
     renderer_->beginFrame(clear_);
     // A resized window shows the game scaled: draw the capture at the game's own size instead.
     SDL_Texture* frame = nullptr;
@@ -219,23 +218,46 @@ bool Window::screenshot(const std::string& path)
         }
     }
     if (scene) scene->visit(*renderer_, Affine::identity());
-    renderer_->flush();
-    bool read = SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->data(),
-                                     image->width() * 4) == 0;
+    const bool written = PngRowWriter::isPngPath(path) ? writeFramePng(path, w, h) : writeFrame(path, w, h);
     if (frame) {
         renderer_->popTarget();
         SDL_DestroyTexture(frame);
     }
-    if (!read) {
-        log::error("Window", "cannot read the frame for %s: %s", path.c_str(), SDL_GetError());
-        return false;
-    }
-    // The window is opaque; some backends leave odd alpha values in the back buffer.
-    for (size_t i = 3; i < image->byteLength(); i += 4)
-        image->data()[i] = 255;
     RenderTarget::writePendingSaves(*renderer_);
     SDL_RenderPresent(sdlRenderer_);
     mustPresent_ = true; // the back buffer no longer holds the kept frame
+    return written;
+}
+
+// The window is opaque; some backends leave odd alpha values in the back buffer.
+void Window::makeOpaque(uint8_t* rgba, size_t bytes)
+{
+    for (size_t i = 3; i < bytes; i += 4)
+        rgba[i] = 255;
+}
+
+// Band by band from the GPU to the file: the frame is never whole in memory.
+bool Window::writeFramePng(const std::string& path, int width, int height)
+{
+    return PngRowWriter::write(path, width, height, [&](int y, int rows, uint8_t* rgba) {
+        if (!renderer_->readPixels(SDL_Rect{0, y, width, rows}, rgba)) {
+            log::error("Window", "cannot read the frame for %s: %s", path.c_str(), SDL_GetError());
+            return false;
+        }
+        makeOpaque(rgba, static_cast<size_t>(width) * 4 * rows);
+        return true;
+    });
+}
+
+bool Window::writeFrame(const std::string& path, int width, int height)
+{
+    Ref<Image> image = Image::create(width, height);
+    if (!image) return false;
+    if (!renderer_->readPixels(SDL_Rect{0, 0, width, height}, image->data())) {
+        log::error("Window", "cannot read the frame for %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    makeOpaque(image->data(), image->byteLength());
     return image->save(path);
 }
 

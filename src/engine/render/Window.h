@@ -96,6 +96,9 @@ public:
 private:
     void install();
     void drawChanges(Scene& scene);
+    static void makeOpaque(uint8_t* rgba, size_t bytes);
+    bool writeFramePng(const std::string& path, int width, int height);
+    bool writeFrame(const std::string& path, int width, int height);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;

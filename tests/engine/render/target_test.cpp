@@ -172,6 +172,40 @@ TEST_F(RenderTargets, SavedPngReadsBackEqualWithAlpha)
     EXPECT_TRUE(near(pixelAt(*back, 12, 4), {10, 20, 30, 255}, 1));
 }
 
+TEST_F(RenderTargets, ATallPictureWrittenInBandsEqualsItsPixelsRead)
+{
+    Ref<Scene> scene = Scene::create();
+    Director::get().runScene(scene);
+    const int w = 300, h = 700; // bands of 163 rows, the last one short
+    Ref<Image> rows = Image::create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = rows->data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<uint8_t>(y), p[1] = static_cast<uint8_t>(y >> 8), p[2] = 40, p[3] = 255;
+        }
+    Ref<RenderTarget> target = RenderTarget::create(w, h);
+    Ref<Sprite> picture = Sprite::createFromImage(rows);
+    picture->setPosition(w / 2.0f, h / 2.0f);
+    target->beginWithClear(kClear);
+    target->draw(picture);
+    target->end();
+
+    std::optional<bool> result;
+    const std::string path = tempDir() + "/tall.png";
+    target->saveToFile(path, [&](bool ok, std::string) { result = ok; });
+    ASSERT_TRUE(stepUntilSaved(result));
+    ASSERT_TRUE(*result);
+    Ref<Image> back = Image::load(path);
+    Ref<Image> pixels = target->readPixels();
+    ASSERT_TRUE(back && pixels);
+    ASSERT_EQ(back->byteLength(), pixels->byteLength());
+    EXPECT_EQ(0, memcmp(back->data(), pixels->data(), back->byteLength()));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = pixels->data() + static_cast<size_t>(y) * w * 4;
+        ASSERT_EQ(p[0] | p[1] << 8, y);
+    }
+}
+
 TEST_F(RenderTargets, SaveFailuresAreReported)
 {
     Ref<Scene> scene = Scene::create();

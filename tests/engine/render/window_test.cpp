@@ -39,6 +39,34 @@ TEST_F(RenderWindow, ScreenshotWritesTheFrame)
     EXPECT_FALSE(window().screenshot(tempDir() + "/missing/dir/frame.png"));
 }
 
+// The frame goes to the file a band of rows at a time: every row must land in its place.
+TEST_F(RenderWindow, AScreenshotReadInBandsKeepsEveryRowInPlace)
+{
+    Ref<Scene> scene = Scene::create();
+    Director::get().runScene(scene);
+    const Size s = window().size();
+    const int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
+    Ref<Image> rows = Image::create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = rows->data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<uint8_t>(y), p[1] = static_cast<uint8_t>(y >> 8), p[2] = 77, p[3] = 255;
+        }
+    Ref<Sprite> picture = Sprite::createFromImage(rows);
+    picture->setPosition(s.width / 2, s.height / 2);
+    scene->addChild(picture);
+    const std::string path = tempDir() + "/rows.png";
+    ASSERT_TRUE(window().screenshot(path));
+    Ref<Image> shot = Image::load(path);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->height(), h);
+    for (int y = 0; y < h; ++y)
+        for (int x : {0, w / 2, w - 1}) {
+            const uint8_t* p = shot->data() + (static_cast<size_t>(y) * w + x) * 4;
+            ASSERT_EQ(p[0] | p[1] << 8, y) << "x " << x;
+        }
+}
+
 TEST_F(RenderWindow, MouseBecomesTouchZeroWithYUpAndEscapeIsBack)
 {
     std::vector<Vec2> seen;
