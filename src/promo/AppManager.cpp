@@ -319,7 +319,8 @@ void AppManager::onResponseCallbackApp(const HttpResponse& response)
 
 Ref<Image> AppManager::iconImage(const HttpResponse& response)
 {
-    if (const auto* pixels = std::any_cast<ImageFit::Pixels>(&response.decoded)) return ImageFit::toImage(*pixels);
+    if (const auto* pixels = std::any_cast<ImageFit::Pixels>(&response.decoded))
+        return ImageFit::toImage(*pixels);
     // An answer handed in without its decode (not through the client) is decoded here.
     int side = iconSide();
     return ImageFit::decode(response.body.data(), response.body.size(), side, side);

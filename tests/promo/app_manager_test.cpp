@@ -314,7 +314,8 @@ TEST_F(LargeIconTest, AFullSizeIconReachesTheGameInTheFrameAfterItsRequestHoweve
     // One game in each list, all with the one picture: one download, one decode.
     auto one = [](const char* name) {
         return R"({"data":{"apps":[{"app_id":1,"app_name":")" + std::string(name) +
-               R"(","app_link":"s?id=com.oxbirch.)" + name + R"(","app_image":"{base}/icons/unicorn.png"}]}})";
+               R"(","app_link":"s?id=com.oxbirch.)" + name +
+               R"(","app_image":"{base}/icons/unicorn.png"}]}})";
     };
     std::ofstream(fs::path(dir) / "applist_1.json", std::ios::trunc) << one("a");
     std::ofstream(fs::path(dir) / "applist_2.json", std::ios::trunc) << one("b");

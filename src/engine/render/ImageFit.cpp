@@ -212,8 +212,9 @@ ImageFit::Pixels decodePng(const uint8_t* data, size_t size, int maxWidth, int m
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = info && readPng(png, info, r, maxWidth, maxHeight);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    if (!ok) return refused(std::string("refused a picture in memory: ") +
-                            (r.error.empty() ? "cannot decode it" : r.error));
+    if (!ok)
+        return refused(std::string("refused a picture in memory: ") +
+                       (r.error.empty() ? "cannot decode it" : r.error));
     return r.shrinker.finish();
 }
 
@@ -303,8 +304,9 @@ ImageFit::Pixels decodeJpeg(const uint8_t* data, size_t size, int maxWidth, int 
     r.manager.output_message = jpegMessage;
     bool ok = readJpeg(cinfo, r, data, size, maxWidth, maxHeight);
     jpeg_destroy_decompress(&cinfo);
-    if (!ok) return refused(std::string("refused a picture in memory: ") +
-                            (r.error.empty() ? "cannot decode it" : r.error));
+    if (!ok)
+        return refused(std::string("refused a picture in memory: ") +
+                       (r.error.empty() ? "cannot decode it" : r.error));
     return r.shrinker.finish();
 }
 
@@ -342,7 +344,8 @@ ImageFit::Pixels ImageFit::decodePixels(const uint8_t* data, size_t size, int ma
 Ref<Image> ImageFit::toImage(const Pixels& pixels)
 {
     if (pixels.rgba.empty()) {
-        log::error(kTag, "%s", pixels.refusal.empty() ? "refused a picture: no pixels" : pixels.refusal.c_str());
+        log::error(kTag, "%s",
+                   pixels.refusal.empty() ? "refused a picture: no pixels" : pixels.refusal.c_str());
         return nullptr;
     }
     Ref<Image> image = Image::create(pixels.width, pixels.height);

@@ -34,8 +34,8 @@ public:
     // Decodes a PNG or JPEG (told apart by content) to at most maxWidth x maxHeight, each pixel the
     // average of the pixels it covers (weighted by their alpha). The size limits of Image::decode
     // apply to the picture the file holds, as the decoder's own header read gives it. Null, with a
-    // log line, for a file that is refused or broken; anything that is not PNG or JPEG goes to
-    // Image::decode, which refuses it.
+    // log line, for a file that is refused or broken, or that is not PNG or JPEG (in the words of
+    // Image::decode).
     static Ref<Image> decode(const uint8_t* data, size_t size, int maxWidth, int maxHeight);
     // The same decode, safe on any thread: it touches no shared state and writes no log line (the
     // refusal travels with the result, for toImage to log).

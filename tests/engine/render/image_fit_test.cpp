@@ -273,8 +273,9 @@ TEST_F(ImageFitTest, RefusedAndBrokenFilesGiveNothingWithALine)
 // thread to log when it makes the picture.
 TEST_F(ImageFitTest, ThePlainDecodeGivesTheSamePictureOnAnyThreadAndLeavesTheLineToTheMainThread)
 {
-    Bytes png = writePng(300, 200, PNG_COLOR_TYPE_RGBA, false,
-                         [](int x, int y) { return Color4{uint8_t(x), uint8_t(y), 90, uint8_t(x + y)}; });
+    Bytes png = writePng(300, 200, PNG_COLOR_TYPE_RGBA, false, [](int x, int y) {
+        return Color4{uint8_t(x), uint8_t(y), 90, uint8_t(x + y)};
+    });
     Bytes jpeg = writeJpeg(300, 200, 1, [](int x, int, int) { return uint8_t(x); });
     for (const Bytes* file : {&png, &jpeg}) {
         Ref<Image> expected = fit(*file, 64, 64);
@@ -283,7 +284,8 @@ TEST_F(ImageFitTest, ThePlainDecodeGivesTheSamePictureOnAnyThreadAndLeavesTheLin
         std::vector<std::thread> threads;
         for (ImageFit::Pixels& out : got)
             threads.emplace_back([&out, file] {
-                out = ImageFit::decodePixels(reinterpret_cast<const uint8_t*>(file->data()), file->size(), 64, 64);
+                out = ImageFit::decodePixels(reinterpret_cast<const uint8_t*>(file->data()), file->size(), 64,
+                                             64);
             });
         for (std::thread& t : threads)
             t.join();
