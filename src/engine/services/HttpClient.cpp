@@ -43,8 +43,7 @@ struct Gate {
     std::atomic<bool> open{true};
     std::atomic<uint64_t> generation{0};
     // Requests asked for whose completion is not posted yet, for waitForAnswer, with the number of
-    // frames that have waited for each.
-    // A request whose body has arrived and is being transformed is "transforming".
+    // frames that have waited for each and whether their body is being transformed.
     struct Unanswered {
         std::string url;
         int framesWaited = 0;
