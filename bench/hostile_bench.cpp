@@ -1,6 +1,8 @@
 // How long each reader of outside files takes to refuse (or tame) a hostile input: nesting far
 // past any stack, numbers far past any sense, pictures that claim gigabytes, and files that are
-// simply huge. Every case should take well under 100 ms; the unit tests check the outcomes.
+// simply huge. Every case should take well under 100 ms; the unit tests check the outcomes. (The
+// icon decodes run on the HTTP worker, not in a frame: for them the figure to hold to that is what
+// the main thread pays when the icon arrives.)
 #include "ScratchFolder.h"
 #include "desktop/ScriptParser.h"
 #include "engine/base/Log.h"
@@ -10,10 +12,12 @@
 #include "engine/render/Label.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/services/Files.h"
+#include "engine/services/HttpClient.h"
 #include "engine/services/Settings.h"
 #include "privacy/PolicyBody.h"
 #include "privacy/YinSiZhengCeKuangView.h"
 #include "privacy/YinSiZhengCeManager.h"
+#include "promo/AppManager.h"
 #include "promo/CatalogueBody.h"
 
 #include <benchmark/benchmark.h>
@@ -151,11 +155,10 @@ void PolicyPage(benchmark::State& state, const std::string& html)
     state.counters["label_MB"] = static_cast<double>(pixels * 4) / (1 << 20);
 }
 
-// A full-resolution icon decoded to the size a 1080 x 1920 phone's largest slot draws it at, or
-// (fit false) whole, as every icon was before: most of either is zlib inflating 64 MB of pixels.
-void Icon(benchmark::State& state, int side, bool fit)
+// A full-resolution icon as a server may send it: side x side pixels of flat colour and a band, a
+// small file of many pixels.
+std::string fullSizeIcon(int side)
 {
-    quiet();
     Ref<Image> big = Image::create(side, side);
     for (size_t i = 0; i < big->byteLength(); i += 4) {
         bool band = (i / 4 / static_cast<size_t>(side)) < static_cast<size_t>(side / 4);
@@ -164,19 +167,64 @@ void Icon(benchmark::State& state, int side, bool fit)
     }
     std::string file = (scratch() / "icon.png").string();
     big->save(file);
-    big = nullptr;
     std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The icon decoded to the size a 1080 x 1920 phone's largest slot draws it at, as the HTTP worker
+// does it off the main thread, or (fit false) whole, as every icon was before: most of either is
+// zlib inflating the pixels.
+void Icon(benchmark::State& state, int side, bool fit)
+{
+    quiet();
+    const std::string bytes = fullSizeIcon(side);
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     size_t kept = 0;
     for (auto _ : state) {
-        Ref<Image> icon =
-            fit ? ImageFit::decode(data, bytes.size(), 207, 207) : Image::decode(data, bytes.size());
-        kept = icon ? icon->byteLength() : 0;
-        benchmark::DoNotOptimize(icon.get());
+        if (fit) {
+            ImageFit::Pixels icon = ImageFit::decodePixels(data, bytes.size(), 207, 207);
+            kept = icon.rgba.size();
+            benchmark::DoNotOptimize(icon.rgba.data());
+        } else {
+            Ref<Image> icon = Image::decode(data, bytes.size());
+            kept = icon ? icon->byteLength() : 0;
+            benchmark::DoNotOptimize(icon.get());
+        }
     }
     state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024;
     state.counters["kept_MB"] = static_cast<double>(kept) / (1 << 20);
+}
+
+// What the main thread pays when that icon's download completes: the answer arrives with the
+// pixels the worker decoded, and the game makes the picture, checks the budget and hands it to the
+// records that show it.
+void IconArrival(benchmark::State& state, int side)
+{
+    quiet();
+    const std::string bytes = fullSizeIcon(side);
+    HttpResponse answer;
+    answer.ok = true;
+    answer.status = 200;
+    answer.tag = "xin_big";
+    answer.url = "http://127.0.0.1/icons/big.png";
+    answer.body.assign(bytes.begin(), bytes.end());
+    answer.decoded = ImageFit::decodePixels(answer.body.data(), answer.body.size(), 207, 207);
+    for (auto _ : state) {
+        state.PauseTiming();
+        AppManager::destroyInstance();
+        AppManager* apps = AppManager::getInstance();
+        APP_TYPE record;
+        record.app_name = "big";
+        record.app_image = answer.url;
+        apps->xinList.push_back(record);
+        apps->pngRequestTags.push_back(answer.tag);
+        state.ResumeTiming();
+        apps->onResponseCallbackApp(answer);
+        benchmark::DoNotOptimize(apps->xinList[0].icon.get());
+    }
+    state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024;
+    state.counters["kept_MB"] = static_cast<double>(AppManager::getInstance()->iconBytes()) / (1 << 20);
+    AppManager::destroyInstance();
 }
 
 std::string repeated(const std::string& piece, size_t bytes)
@@ -229,6 +277,7 @@ HOSTILE(PolicyPage, br_70000, repeated("<br/>", 70000 * 5));
 HOSTILE(PolicyPage, x_br_70000, repeated("x<br/>", 70000 * 6));
 HOSTILE(PolicyPage, cjk_20000, repeated("<p>" + repeated("隐", 300) + "</p>", 20000 * 3 + 7 * 200));
 HOSTILE(Icon, png_4096_square_to_207, 4096, true);
+HOSTILE(IconArrival, png_4096_square_main_thread, 4096);
 HOSTILE(Icon, png_4096_square_whole, 4096, false);
 HOSTILE(Script, garbage_1MB, std::string(1u << 20, '\x01'));
 HOSTILE(Script, lines_1MB, std::string(1u << 20, '\n'));

@@ -16,6 +16,7 @@
 #include "promo/CatalogueBody.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <memory>
 
@@ -266,9 +267,17 @@ void AppManager::requestIcon(std::vector<APP_TYPE>& list, const char* prefix, in
     // The same game in another list: its picture comes once and serves both.
     if (sameIconOnItsWay(app.app_image)) return;
     uint64_t g = generation_;
-    HttpClient::get().get(app.app_image, tag, [g](const HttpResponse& r) {
-        if (AppManager* m = liveManager(g)) m->onResponseCallbackApp(r);
-    });
+    // Decoded on the client's worker, straight to the size the slots draw it at: a picture of
+    // thousands of pixels a side takes a tenth of a second or more to decode, too long for a frame.
+    const int side = iconSide();
+    HttpClient::get().get(
+        app.app_image, tag,
+        [g](const HttpResponse& r) {
+            if (AppManager* m = liveManager(g)) m->onResponseCallbackApp(r);
+        },
+        [side](std::vector<uint8_t>& body) -> std::any {
+            return ImageFit::decodePixels(body.data(), body.size(), side, side);
+        });
     pngRequestTags.push_back(tag);
     ++iconRequestsSent_;
 }
@@ -280,10 +289,9 @@ void AppManager::onResponseCallbackApp(const HttpResponse& response)
         onIconFailed(response.tag, url, response.error);
         return;
     }
-    // Decoded straight to the size the slots draw it at: a full-size picture of thousands of
-    // pixels a side would be kept for the whole run to be shown a hundred pixels wide.
-    int side = iconSide();
-    Ref<Image> image = ImageFit::decode(response.body.data(), response.body.size(), side, side);
+    // Kept at the size the slots draw it at: a full-size picture of thousands of pixels a side
+    // would be kept for the whole run to be shown a hundred pixels wide.
+    Ref<Image> image = iconImage(response);
     if (!image) {
         onIconFailed(response.tag, url, "the body is no picture the decoder reads");
         return;
@@ -299,6 +307,15 @@ void AppManager::onResponseCallbackApp(const HttpResponse& response)
     }
     iconBytes_ += image->byteLength();
     setIcon(response.tag, url, image);
+}
+
+Ref<Image> AppManager::iconImage(const HttpResponse& response)
+{
+    if (const auto* pixels = std::any_cast<ImageFit::Pixels>(&response.decoded))
+        return ImageFit::toImage(*pixels);
+    // An answer handed in without its decode (not through the client) is decoded here.
+    int side = iconSide();
+    return ImageFit::decode(response.body.data(), response.body.size(), side, side);
 }
 
 int AppManager::iconSide()

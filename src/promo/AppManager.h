@@ -100,6 +100,8 @@ private:
     // A failed try of this picture address is waiting out its backoff.
     bool iconWaiting(const std::string& url) const;
     void requestIcon(std::vector<APP_TYPE>& list, const char* prefix, int index);
+    // The picture of an icon's answer, from the pixels the client's worker decoded.
+    static engine::Ref<engine::Image> iconImage(const engine::HttpResponse& response);
     void onIconFailed(const std::string& tag, const std::string& url, const std::string& why);
     // Sets the picture of the records of `tag` and of every record with the picture address `url`.
     void setIcon(const std::string& tag, const std::string& url, const engine::Ref<engine::Image>& image);

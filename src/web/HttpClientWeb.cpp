@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <vector>
 
 namespace engine {
@@ -22,12 +23,24 @@ struct Request {
     std::string url;
     std::string tag;
     HttpClient::Callback done;
+    HttpClient::Transform transform;
     unsigned long timeoutMs = 0;
     size_t maxBodySize = 0;
     uint64_t generation = 0;
     bool tooLarge = false;
     int framesWaited = 0; // frames of a run on the virtual clock that waited for it
 };
+
+void runTransform(const HttpClient::Transform& transform, HttpResponse& r)
+{
+    try {
+        r.decoded = transform(r.body);
+    } catch (const std::exception& e) {
+        r.ok = false;
+        r.error = std::string("the answer could not be processed: ") + e.what();
+        r.decoded.reset();
+    }
+}
 
 } // namespace
 
@@ -126,6 +139,9 @@ void HttpClient::Worker::finish(emscripten_fetch_t* fetch, bool transferOk)
                       reinterpret_cast<const uint8_t*>(fetch->data) + size);
     }
     emscripten_fetch_close(fetch);
+    // There is no worker thread here: the transform runs now, between two of the browser's frames,
+    // so its completion still finds its result ready in the next frame step.
+    if (r.ok && req.transform && req.generation == generation) runTransform(req.transform, r);
     deliver(req.generation, std::move(req.done), std::move(r));
     if (!closed) startWaiting();
 }
@@ -148,7 +164,7 @@ void HttpClient::setMaxInFlight(int n)
 
 int HttpClient::maxInFlight() const { return worker_->maxInFlight; }
 
-void HttpClient::get(const std::string& url, const std::string& tag, Callback done)
+void HttpClient::get(const std::string& url, const std::string& tag, Callback done, Transform transform)
 {
     Worker& w = *worker_;
     if (w.closed) {
@@ -167,6 +183,7 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
     req->url = url;
     req->tag = tag;
     req->done = std::move(done);
+    req->transform = std::move(transform);
     // The browser has no separate connect timeout: the whole request is bounded by the longer one.
     req->timeoutMs = static_cast<unsigned long>(std::max(timeout_, connectTimeout_).count());
     req->maxBodySize = maxBodySize_;

@@ -293,4 +293,55 @@ TEST_F(LargeIconTest, EachIsShrunkToTheLargestSlotSharedByItsRecordsAndKeptWithi
     }
 }
 
+// A picture of 4096 x 4096 pixels takes a tenth of a second or more to decode, longer than a
+// headless frame waits for an answer: it is decoded on the client's worker, inside the answer the
+// frame waits for, so it still reaches the game in the frame after its body came however slow the
+// machine, and as the small picture the slots draw.
+TEST_F(LargeIconTest, AFullSizeIconReachesTheGameInTheFrameAfterItsRequestHoweverLongItsDecode)
+{
+    namespace fs = std::filesystem;
+    std::string dir = dataWith({});
+    fs::remove(fs::path(dir) / "icons");
+    fs::create_directory(fs::path(dir) / "icons");
+    Ref<Image> big = Image::create(4096, 4096);
+    for (size_t i = 0; i < big->byteLength(); i += 4) {
+        bool band = (i / 4 / 4096) < 1024;
+        big->data()[i] = band ? 250 : 90, big->data()[i + 1] = 160, big->data()[i + 2] = 210;
+        big->data()[i + 3] = 255;
+    }
+    ASSERT_TRUE(big->save((fs::path(dir) / "icons" / "unicorn.png").string()));
+    big = nullptr;
+    // One game in each list, all with the one picture: one download, one decode.
+    auto one = [](const char* name) {
+        return R"({"data":{"apps":[{"app_id":1,"app_name":")" + std::string(name) +
+               R"(","app_link":"s?id=com.oxbirch.)" + name +
+               R"(","app_image":"{base}/icons/unicorn.png"}]}})";
+    };
+    std::ofstream(fs::path(dir) / "applist_1.json", std::ios::trunc) << one("a");
+    std::ofstream(fs::path(dir) / "applist_2.json", std::ios::trunc) << one("b");
+    std::ofstream(fs::path(dir) / "applist_5.json", std::ios::trunc) << one("c");
+    startServerWithData(dir);
+    requestCatalogue();
+    ASSERT_TRUE(stepUntil(allListsIn));
+
+    // Frames as a headless run steps them: a bounded wait for answers on their way, then the step.
+    int frame = 0, sentIn = -1;
+    while (!allIconsIn() && frame < 600) {
+        HttpClient::get().waitForAnswer(std::chrono::milliseconds(20));
+        Director::get().step(1 / 60.f);
+        ++frame;
+        if (sentIn < 0 && apps()->iconRequestsSent() > 0) sentIn = frame;
+    }
+    ASSERT_TRUE(allIconsIn());
+    EXPECT_EQ(apps()->iconRequestsSent(), 1);
+    EXPECT_LE(frame - sentIn, 3) << "the icon came " << frame - sentIn << " frames after its request";
+    const int side = AppManager::iconSide();
+    for (auto* list : {&apps()->tuiChuList, &apps()->xinList, &apps()->huoBaoList}) {
+        ASSERT_EQ(list->size(), 1u);
+        EXPECT_EQ(list->at(0).icon.get(), apps()->xinList[0].icon.get());
+    }
+    EXPECT_EQ(apps()->xinList[0].icon->width(), side);
+    EXPECT_EQ(apps()->iconBytes(), static_cast<size_t>(side) * side * 4);
+}
+
 } // namespace

@@ -47,11 +47,12 @@ bool withinFileLimits(uint32_t w, uint32_t h, std::string& why)
 // that transparent pixels give no colour to their neighbours.
 class Shrinker {
 public:
-    bool start(int sourceWidth, int sourceHeight, ImageFit::Extent target)
+    void start(int sourceWidth, int sourceHeight, ImageFit::Extent target)
     {
         target_ = target;
-        image_ = Image::create(target.width, target.height);
-        if (!image_) return false;
+        out_.width = target.width;
+        out_.height = target.height;
+        out_.rgba.assign(static_cast<size_t>(target.width) * static_cast<size_t>(target.height) * 4, 0);
         columnOf_.resize(static_cast<size_t>(sourceWidth));
         rowOf_.resize(static_cast<size_t>(sourceHeight));
         columnCount_.assign(static_cast<size_t>(target.width), 0);
@@ -69,7 +70,6 @@ public:
             sums_.assign(static_cast<size_t>(target.width) * static_cast<size_t>(target.height) * 4, 0);
             rowSums_.assign(static_cast<size_t>(target.width) * 4, 0);
         }
-        return true;
     }
 
     // `count` RGBA pixels of source row y, at columns x0, x0 + dx, x0 + 2 dx, ...
@@ -77,7 +77,7 @@ public:
     {
         const size_t ty = size_t(rowOf_[size_t(y)]);
         if (direct_) {
-            uint8_t* out = image_->data() + ty * size_t(target_.width) * 4;
+            uint8_t* out = out_.rgba.data() + ty * size_t(target_.width) * 4;
             for (int i = 0; i < count; ++i)
                 std::memcpy(out + size_t(x0 + i * dx) * 4, rgba + size_t(i) * 4, 4);
             return;
@@ -99,10 +99,10 @@ public:
             row[k] += rowSums_[k];
     }
 
-    Ref<Image> finish()
+    ImageFit::Pixels finish()
     {
-        if (direct_) return image_;
-        uint8_t* out = image_->data();
+        if (direct_) return std::move(out_);
+        uint8_t* out = out_.rgba.data();
         for (int ty = 0; ty < target_.height; ++ty) {
             for (int tx = 0; tx < target_.width; ++tx) {
                 const size_t i = (size_t(ty) * size_t(target_.width) + size_t(tx)) * 4;
@@ -113,19 +113,25 @@ public:
                 out[i + 3] = covered ? uint8_t((alpha + covered / 2) / covered) : 0;
             }
         }
-        image_->touch();
-        return image_;
+        return std::move(out_);
     }
 
 private:
     ImageFit::Extent target_;
-    Ref<Image> image_;
+    ImageFit::Pixels out_;
     bool direct_ = false;
     std::vector<int> columnOf_, rowOf_;
     std::vector<uint32_t> columnCount_, rowCount_;
     std::vector<uint64_t> sums_;
     std::vector<uint32_t> rowSums_;
 };
+
+ImageFit::Pixels refused(const std::string& why)
+{
+    ImageFit::Pixels p;
+    p.refusal = why;
+    return p;
+}
 
 // ---- PNG, through libpng's row reader ----
 
@@ -177,10 +183,7 @@ bool readPng(png_structp png, png_infop info, PngRead& r, int maxWidth, int maxH
         return false;
     }
     int iw = static_cast<int>(w), ih = static_cast<int>(h);
-    if (!r.shrinker.start(iw, ih, ImageFit::fitWithin(iw, ih, maxWidth, maxHeight))) {
-        r.error = "no memory for the picture";
-        return false;
-    }
+    r.shrinker.start(iw, ih, ImageFit::fitWithin(iw, ih, maxWidth, maxHeight));
     r.row.resize(size_t(w) * 4);
     // Without libpng's interlace handling each pass comes as a small picture of its own; its pixels
     // go straight to their places, so no full-size buffer is ever needed.
@@ -200,7 +203,7 @@ bool readPng(png_structp png, png_infop info, PngRead& r, int maxWidth, int maxH
     return true;
 }
 
-Ref<Image> decodePng(const uint8_t* data, size_t size, int maxWidth, int maxHeight)
+ImageFit::Pixels decodePng(const uint8_t* data, size_t size, int maxWidth, int maxHeight)
 {
     PngRead r;
     r.data = data;
@@ -209,11 +212,9 @@ Ref<Image> decodePng(const uint8_t* data, size_t size, int maxWidth, int maxHeig
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = info && readPng(png, info, r, maxWidth, maxHeight);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    if (!ok) {
-        log::error(kTag, "refused a picture in memory: %s",
-                   r.error.empty() ? "cannot decode it" : r.error.c_str());
-        return nullptr;
-    }
+    if (!ok)
+        return refused(std::string("refused a picture in memory: ") +
+                       (r.error.empty() ? "cannot decode it" : r.error));
     return r.shrinker.finish();
 }
 
@@ -276,10 +277,11 @@ bool readJpeg(jpeg_decompress_struct& cinfo, JpegRead& r, const uint8_t* data, s
     const int ow = int(cinfo.output_width), oh = int(cinfo.output_height);
     // Scaled output is rounded up, so it always holds at least the target's pixels.
     target = {std::min(target.width, ow), std::min(target.height, oh)};
-    if (cinfo.output_components != 4 || !r.shrinker.start(ow, oh, target)) {
+    if (cinfo.output_components != 4) {
         r.error = "the JPEG file has a pixel layout this decoder does not read";
         return false;
     }
+    r.shrinker.start(ow, oh, target);
     r.row.resize(size_t(ow) * 4);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW rows[1] = {r.row.data()};
@@ -292,7 +294,7 @@ bool readJpeg(jpeg_decompress_struct& cinfo, JpegRead& r, const uint8_t* data, s
     return true;
 }
 
-Ref<Image> decodeJpeg(const uint8_t* data, size_t size, int maxWidth, int maxHeight)
+ImageFit::Pixels decodeJpeg(const uint8_t* data, size_t size, int maxWidth, int maxHeight)
 {
     JpegRead r;
     jpeg_decompress_struct cinfo{};
@@ -302,11 +304,9 @@ Ref<Image> decodeJpeg(const uint8_t* data, size_t size, int maxWidth, int maxHei
     r.manager.output_message = jpegMessage;
     bool ok = readJpeg(cinfo, r, data, size, maxWidth, maxHeight);
     jpeg_destroy_decompress(&cinfo);
-    if (!ok) {
-        log::error(kTag, "refused a picture in memory: %s",
-                   r.error.empty() ? "cannot decode it" : r.error.c_str());
-        return nullptr;
-    }
+    if (!ok)
+        return refused(std::string("refused a picture in memory: ") +
+                       (r.error.empty() ? "cannot decode it" : r.error));
     return r.shrinker.finish();
 }
 
@@ -324,13 +324,35 @@ ImageFit::Extent ImageFit::fitWithin(int width, int height, int maxWidth, int ma
 
 Ref<Image> ImageFit::decode(const uint8_t* data, size_t size, int maxWidth, int maxHeight)
 {
+    return toImage(decodePixels(data, size, maxWidth, maxHeight));
+}
+
+ImageFit::Pixels ImageFit::decodePixels(const uint8_t* data, size_t size, int maxWidth, int maxHeight)
+{
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (data && size <= Image::kMaxFileBytes) {
-        if (size >= 8 && std::memcmp(data, kPng, 8) == 0) return decodePng(data, size, maxWidth, maxHeight);
-        if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-            return decodeJpeg(data, size, maxWidth, maxHeight);
+    // Refused in the words Image::decode uses, which reads the same two formats.
+    if (!data || size == 0) return refused("cannot decode an empty buffer");
+    if (size > Image::kMaxFileBytes)
+        return refused("refused a picture in memory: larger than " + std::to_string(Image::kMaxFileBytes) +
+                       " bytes");
+    if (size >= 8 && std::memcmp(data, kPng, 8) == 0) return decodePng(data, size, maxWidth, maxHeight);
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return decodeJpeg(data, size, maxWidth, maxHeight);
+    return refused("refused a picture in memory: not a PNG or JPEG file");
+}
+
+Ref<Image> ImageFit::toImage(const Pixels& pixels)
+{
+    if (pixels.rgba.empty()) {
+        log::error(kTag, "%s",
+                   pixels.refusal.empty() ? "refused a picture: no pixels" : pixels.refusal.c_str());
+        return nullptr;
     }
-    return Image::decode(data, size);
+    Ref<Image> image = Image::create(pixels.width, pixels.height);
+    if (!image || image->byteLength() != pixels.rgba.size()) return nullptr;
+    std::memcpy(image->data(), pixels.rgba.data(), pixels.rgba.size());
+    image->touch();
+    return image;
 }
 
 } // namespace engine

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -23,6 +24,7 @@ struct Request {
     std::string url;
     std::string tag;
     HttpClient::Callback done;
+    HttpClient::Transform transform;
     long connectTimeoutMs = 0;
     long timeoutMs = 0;
     size_t maxBodySize = 0;
@@ -41,15 +43,17 @@ struct Gate {
     std::atomic<bool> open{true};
     std::atomic<uint64_t> generation{0};
     // Requests asked for whose completion is not posted yet, for waitForAnswer, with the number of
-    // frames that have waited for each.
+    // frames that have waited for each and whether their body is being transformed.
     struct Unanswered {
         std::string url;
         int framesWaited = 0;
+        bool transforming = false;
     };
     std::mutex countMutex;
     std::condition_variable answered;
     std::unordered_map<uint64_t, Unanswered> unanswered; // guarded by countMutex
     uint64_t lastId = 0;                                 // guarded by countMutex
+    int transforming = 0;                                // guarded by countMutex
 };
 using GateRef = std::shared_ptr<Gate>;
 
@@ -64,9 +68,34 @@ void deliver(const GateRef& gate, uint64_t id, uint64_t generation, HttpClient::
         });
     {
         std::lock_guard<std::mutex> lock(gate->countMutex);
-        gate->unanswered.erase(id);
+        auto it = gate->unanswered.find(id);
+        if (it != gate->unanswered.end()) {
+            if (it->second.transforming) --gate->transforming;
+            gate->unanswered.erase(it);
+        }
     }
     gate->answered.notify_all();
+}
+
+void setTransforming(Gate& gate, uint64_t id)
+{
+    std::lock_guard<std::mutex> lock(gate.countMutex);
+    auto it = gate.unanswered.find(id);
+    if (it == gate.unanswered.end() || it->second.transforming) return;
+    it->second.transforming = true;
+    ++gate.transforming;
+}
+
+// Runs on the worker thread; a transform that throws turns the answer into a failed one.
+void runTransform(const HttpClient::Transform& transform, HttpResponse& r)
+{
+    try {
+        r.decoded = transform(r.body);
+    } catch (const std::exception& e) {
+        r.ok = false;
+        r.error = std::string("the answer could not be processed: ") + e.what();
+        r.decoded.reset();
+    }
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
@@ -80,6 +109,9 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
     req->body.insert(req->body.end(), data, data + n);
     return n;
 }
+
+// Only a transform that has gone wrong takes this long; the frame then goes on without it.
+constexpr std::chrono::seconds kLongestTransformWait{10};
 
 void initCurlOnce()
 {
@@ -254,6 +286,11 @@ void HttpClient::Worker::finish(std::unique_ptr<Request> req, CURLcode code)
     if (code == CURLE_OK && !req->tooLarge) r.body = std::move(req->body);
     if (req->easy) curl_easy_cleanup(req->easy);
     req->easy = nullptr;
+    // A request cancelled meanwhile is not worth the work: its completion never runs.
+    if (r.ok && req->transform && req->generation == gate->generation) {
+        setTransforming(*gate, req->id);
+        runTransform(req->transform, r);
+    }
     deliver(gate, req->id, req->generation, std::move(req->done), std::move(r));
 }
 
@@ -279,7 +316,7 @@ void HttpClient::setMaxInFlight(int n)
 
 int HttpClient::maxInFlight() const { return worker_->maxInFlight; }
 
-void HttpClient::get(const std::string& url, const std::string& tag, Callback done)
+void HttpClient::get(const std::string& url, const std::string& tag, Callback done, Transform transform)
 {
     Worker& w = *worker_;
     if (w.closed) {
@@ -304,6 +341,7 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
     req->url = url;
     req->tag = tag;
     req->done = std::move(done);
+    req->transform = std::move(transform);
     req->connectTimeoutMs = static_cast<long>(connectTimeout_.count());
     req->timeoutMs = static_cast<long>(timeout_.count());
     req->maxBodySize = maxBodySize_;
@@ -331,13 +369,19 @@ bool HttpClient::waitForAnswer(std::chrono::milliseconds bound)
         // Only requests still within their first frames are waited for: a server that never
         // answers costs each request a few frames of real time, not every frame for ever.
         for (auto& [id, request] : w.gate->unanswered) {
-            if (request.framesWaited >= kAnswerWaitFrames) continue;
+            if (request.transforming || request.framesWaited >= kAnswerWaitFrames) continue;
             anyWaited = true;
             if (++request.framesWaited == kAnswerWaitFrames) givenUp.push_back(request.url);
         }
+        anyWaited = anyWaited || w.gate->transforming > 0;
         if (anyWaited) {
             const size_t before = w.gate->unanswered.size();
-            w.gate->answered.wait_for(lock, bound, [&] { return w.gate->unanswered.size() < before; });
+            auto oneAnswered = [&] { return w.gate->unanswered.size() < before; };
+            w.gate->answered.wait_for(lock, bound, oneAnswered);
+            // A body that came meanwhile is waited for until its transform is done, so that when
+            // its completion runs does not depend on how fast this machine transforms it.
+            w.gate->answered.wait_for(lock, kLongestTransformWait,
+                                      [&] { return oneAnswered() || w.gate->transforming == 0; });
         }
     }
     for (const std::string& url : givenUp)

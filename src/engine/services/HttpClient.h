@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,8 @@ struct HttpResponse {
     std::string error; // why it failed: "HTTP 404", "body too large", the transfer's own message
     std::string tag;
     std::string url;
+    // What the request's transform made of the body (empty when it has none, or the answer failed).
+    std::any decoded;
 };
 
 // GET requests run on one worker thread; their completions run on the main thread inside the
@@ -27,6 +30,12 @@ struct HttpResponse {
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
+    // Work on a successful answer's body that should not hold up a frame (decoding a picture, say):
+    // it runs on the worker thread before the completion is posted, and what it returns arrives as
+    // HttpResponse::decoded. It runs and is destroyed on the worker, so it must hold and make only
+    // plain data, never reference-counted objects. An exception it throws fails the answer. (The
+    // browser has no worker thread: there it runs on the page's thread, between two frames.)
+    using Transform = std::function<std::any(std::vector<uint8_t>& body)>;
 
     static constexpr std::chrono::milliseconds kDefaultConnectTimeout{10000};
     static constexpr std::chrono::milliseconds kDefaultTimeout{30000};
@@ -41,7 +50,7 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    void get(const std::string& url, const std::string& tag, Callback done);
+    void get(const std::string& url, const std::string& tag, Callback done, Transform transform = {});
     // Whether the client speaks the address's scheme: http or https, in any case.
     static bool speaksHttp(const std::string& url)
     {
@@ -72,6 +81,9 @@ public:
     // server that never answers costs a run at most that many bounds per request. True when a
     // request was waited for. A browser cannot block: there it only counts the frames, and the
     // caller lets the browser run (the answer arrives between two of its frames).
+    // A transform is part of the answer: once a body has arrived, the wait lasts until its transform
+    // is done (it is work on this machine, not a server that may never answer), so the completion
+    // runs in the same frame however long the transform takes.
     bool waitForAnswer(std::chrono::milliseconds bound);
     static constexpr int kAnswerWaitFrames = 20;
 

@@ -8,10 +8,12 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -264,6 +266,52 @@ TEST_F(ImageFitTest, RefusedAndBrokenFilesGiveNothingWithALine)
         EXPECT_FALSE(fit(c.file, 50, 50));
         EXPECT_TRUE(logged(c.said));
     }
+}
+
+// Icons are decoded on a worker thread: the plain decode gives the picture decode gives, on several
+// threads at once, and a refusal writes nothing there but travels with the result, for the main
+// thread to log when it makes the picture.
+TEST_F(ImageFitTest, ThePlainDecodeGivesTheSamePictureOnAnyThreadAndLeavesTheLineToTheMainThread)
+{
+    Bytes png = writePng(300, 200, PNG_COLOR_TYPE_RGBA, false, [](int x, int y) {
+        return Color4{uint8_t(x), uint8_t(y), 90, uint8_t(x + y)};
+    });
+    Bytes jpeg = writeJpeg(300, 200, 1, [](int x, int, int) { return uint8_t(x); });
+    for (const Bytes* file : {&png, &jpeg}) {
+        Ref<Image> expected = fit(*file, 64, 64);
+        ASSERT_TRUE(expected);
+        std::vector<ImageFit::Pixels> got(4);
+        std::vector<std::thread> threads;
+        for (ImageFit::Pixels& out : got)
+            threads.emplace_back([&out, file] {
+                out = ImageFit::decodePixels(reinterpret_cast<const uint8_t*>(file->data()), file->size(), 64,
+                                             64);
+            });
+        for (std::thread& t : threads)
+            t.join();
+        for (const ImageFit::Pixels& p : got) {
+            EXPECT_EQ(p.width, expected->width());
+            EXPECT_EQ(p.height, expected->height());
+            ASSERT_EQ(p.rgba.size(), expected->byteLength());
+            EXPECT_TRUE(std::equal(p.rgba.begin(), p.rgba.end(), expected->data()));
+            EXPECT_TRUE(p.refusal.empty());
+        }
+        Ref<Image> made = ImageFit::toImage(got[0]);
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(std::equal(made->data(), made->data() + made->byteLength(), expected->data()));
+    }
+
+    const size_t before = logLines().size();
+    ImageFit::Pixels refused;
+    std::thread([&] {
+        refused = ImageFit::decodePixels(reinterpret_cast<const uint8_t*>("GIF89a"), 6, 64, 64);
+    }).join();
+    EXPECT_TRUE(refused.rgba.empty());
+    EXPECT_NE(refused.refusal.find("not a PNG or JPEG"), std::string::npos) << refused.refusal;
+    EXPECT_EQ(logLines().size(), before) << "no line from the worker";
+    EXPECT_FALSE(ImageFit::toImage(refused));
+    ASSERT_EQ(logLines().size(), before + 1);
+    EXPECT_EQ(logLines().back(), "Image: refused a picture in memory: not a PNG or JPEG file");
 }
 
 } // namespace

@@ -11,10 +11,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 using engine::Director;
@@ -458,6 +460,92 @@ TEST_F(HttpTest, AStalledRequestIsWaitedForByItsFirstFramesOnlyAndANewOneByItsOw
         release_ = true;
     }
     released_.notify_all();
+}
+
+} // namespace
+
+namespace {
+
+// Work on a body that must not hold up a frame runs on the worker, and its result arrives with the
+// completion, on the main thread; failed answers are not transformed, and a transform that throws
+// fails its answer instead of the process.
+TEST_F(HttpTest, ATransformRunsOnTheWorkerAndItsResultArrivesWithTheCompletion)
+{
+    HttpClient client;
+    struct Case {
+        const char* path;
+        bool throws;
+        bool ok;
+        const char* error; // a part of the error text; "" for success
+        bool transformed;
+    } cases[] = {
+        {"/hello", false, true, "", true},
+        {"/status/404", false, false, "HTTP 404", false},
+        {"/hello", true, false, "could not be processed: no room", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.throws ? " throwing" : ""));
+        std::atomic<bool> ranOnMain{false}, ran{false};
+        HttpResponse got;
+        int calls = 0;
+        client.get(
+            url(c.path), "t",
+            [&](const HttpResponse& r) {
+                EXPECT_EQ(std::this_thread::get_id(), mainThread_);
+                got = r;
+                ++calls;
+            },
+            [&, main = mainThread_, throws = c.throws](std::vector<uint8_t>& body) -> std::any {
+                ran = true;
+                ranOnMain = std::this_thread::get_id() == main;
+                if (throws) throw std::runtime_error("no room");
+                return body.size();
+            });
+        ASSERT_TRUE(waitForPosted(1));
+        EXPECT_EQ(calls, 0);
+        Director::get().step(1 / 60.f);
+        ASSERT_EQ(calls, 1);
+        EXPECT_EQ(ran.load(), c.transformed);
+        EXPECT_FALSE(ranOnMain.load());
+        EXPECT_EQ(got.ok, c.ok);
+        EXPECT_NE(got.error.find(c.error), std::string::npos) << got.error;
+        if (c.ok) {
+            ASSERT_NE(std::any_cast<size_t>(&got.decoded), nullptr);
+            EXPECT_EQ(std::any_cast<size_t>(got.decoded), std::string("hello body").size());
+        } else {
+            EXPECT_FALSE(got.decoded.has_value());
+        }
+    }
+}
+
+// A frame that waits for answers waits out a transform under way, however long it takes (a large
+// picture on a slow machine), so the completion runs in the same frame on any machine; a transform
+// of a request cancelled meanwhile has its completion dropped all the same.
+TEST_F(HttpTest, TheWaitOfAFrameCoversATransformUnderWay)
+{
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "kept");
+        HttpClient client;
+        std::atomic<bool> started{false};
+        int calls = 0;
+        client.get(
+            url("/hello"), "slow transform", [&](const HttpResponse& r) { calls += r.ok; },
+            [&](std::vector<uint8_t>&) -> std::any {
+                started = true;
+                // Stands for a decode far longer than the bound the frame waits.
+                std::this_thread::sleep_for(150ms);
+                return 1;
+            });
+        for (int i = 0; i < 10000 && !started; ++i)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(started);
+        if (cancel) client.cancelAll();
+        EXPECT_TRUE(client.waitForAnswer(1ms));
+        EXPECT_EQ(Director::get().queue().pending(), 1u) << "posted within this frame's wait";
+        Director::get().step(1 / 60.f);
+        EXPECT_EQ(calls, cancel ? 0 : 1);
+        EXPECT_FALSE(client.waitForAnswer(30s)) << "nothing left on its way";
+    }
 }
 
 } // namespace
