@@ -12,7 +12,7 @@ namespace engine {
 // out as a few rectangles to redraw. Conservative by up to a tile on each side.
 class DamageGrid {
 public:
-    static constexpr int kTile = 16;
+    static constexpr int kTile = 8;
     static constexpr size_t kMostRects = 64;
     // Pixels a merge of two rectangles may add and still count as cheap (a pass costs about that).
     static constexpr int64_t kMergeWaste = 2048;

@@ -31,6 +31,9 @@ struct DrawCommand {
     // empty when it writes none.
     SDL_Rect bounds{};
     bool unbounded = false; // corners that are not finite: nothing can be said about its pixels
+    // The bounds cover only the visible part of a partly transparent picture: a replay clips the
+    // quad to them, so the transparent rest costs no fill.
+    bool trimmed = false;
 };
 
 } // namespace engine

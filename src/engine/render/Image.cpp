@@ -70,6 +70,7 @@ bool Image::init(int width, int height)
     width_ = width;
     height_ = height;
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    visible_ = {0, 0, width, height}; // whoever fills the pixels need not say where
     return true;
 }
 
@@ -157,7 +158,22 @@ Ref<Image> Image::decodeChecked(const uint8_t* data, size_t size, const std::str
     while (i < n && p[i] == 255)
         i += 4;
     image->opaque_ = i >= n;
+    if (!image->opaque_) image->findVisibleBox();
     return image;
+}
+
+void Image::findVisibleBox()
+{
+    int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
+    const uint8_t* p = pixels_.data();
+    for (int y = 0; y < height_; ++y, p += static_cast<size_t>(width_) * 4) {
+        for (int x = 0; x < width_; ++x) {
+            if (p[static_cast<size_t>(x) * 4 + 3] == 0) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    visible_ = x1 < 0 ? Box{} : Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 bool Image::save(const std::string& path) const

@@ -38,20 +38,28 @@ public:
     size_t byteLength() const { return pixels_.size(); }
     // Bumped by whoever changes the pixels, so textures know when to refresh.
     uint64_t revision() const { return revision_; }
-    void touch() { ++revision_, opaque_ = false; }
+    void touch() { ++revision_, opaque_ = false, visible_ = {0, 0, width_, height_}; }
     // Every alpha 255, as found when the picture was decoded (such a picture can be drawn without
     // blending); touch() forgets it, since the pixels may have changed.
     bool isOpaque() const { return opaque_; }
+    // The smallest box of pixels holding every alpha above 0, as found at decode (the whole picture
+    // otherwise, and after touch()): drawing the picture changes nothing outside it.
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    Box visibleBox() const { return visible_; }
 
     bool init(int width, int height);
 
 private:
     static Ref<Image> decodeChecked(const uint8_t* data, size_t size, const std::string& what);
+    void findVisibleBox();
 
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t revision_ = 0;
     bool opaque_ = false;
+    Box visible_;
 };
 
 } // namespace engine

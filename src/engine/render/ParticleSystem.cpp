@@ -314,6 +314,7 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& world)
     float aspect = static_cast<float>(texture_->height()) / static_cast<float>(texture_->width());
     Blend blend = config_.additive ? Blend::Additive : Blend::Normal;
     Color3 tint = color();
+    const Rect visible = texture_->visibleUv();
     float fade = static_cast<float>(opacity()) / 255.0f;
     for (const Particle& p : particles_) {
         float rad = degToRad(-p.spin);
@@ -325,7 +326,8 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& world)
         };
         Color4 col{channel(p.color[0], tint.r), channel(p.color[1], tint.g), channel(p.color[2], tint.b),
                    static_cast<uint8_t>(std::lround(p.color[3] * fade * 255.0f))};
-        renderer.drawQuad(handle, world * local, {-w * 0.5f, -h * 0.5f, w, h}, {0, 0, 1, 1}, col, blend);
+        renderer.drawQuad(handle, world * local, {-w * 0.5f, -h * 0.5f, w, h}, {0, 0, 1, 1}, col, blend,
+                          &visible);
     }
 }
 

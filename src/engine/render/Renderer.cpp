@@ -160,8 +160,31 @@ Size Renderer::targetSize() const
 
 SDL_FPoint Renderer::toTarget(Vec2 p) const { return {p.x, static_cast<float>(levels_.back().height) - p.y}; }
 
+namespace {
+// The corners, in target pixels, of the part of the quad that samples inside `visible`; false when
+// that part is the whole quad.
+bool visibleCorners(float targetHeight, const Affine& world, const Rect& local, const Rect& uv,
+                    const Rect& visible, SDL_FPoint (&out)[4])
+{
+    const float u0 = std::max(uv.minX(), visible.minX()), u1 = std::min(uv.maxX(), visible.maxX());
+    const float v0 = std::max(uv.minY(), visible.minY()), v1 = std::min(uv.maxY(), visible.maxY());
+    if (u0 <= uv.minX() && u1 >= uv.maxX() && v0 <= uv.minY() && v1 >= uv.maxY()) return false;
+    if (uv.size.width <= 0 || uv.size.height <= 0) return false;
+    // The quad's bottom edge samples the picture's last row (see drawQuad).
+    auto x = [&](float u) { return local.minX() + (u - uv.minX()) / uv.size.width * local.size.width; };
+    auto y = [&](float v) { return local.minY() + (uv.maxY() - v) / uv.size.height * local.size.height; };
+    const float lx0 = x(u0), lx1 = x(std::max(u0, u1)), ly0 = y(std::max(v0, v1)), ly1 = y(v0);
+    const Vec2 corners[4] = {{lx0, ly0}, {lx1, ly0}, {lx1, ly1}, {lx0, ly1}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = world.apply(corners[i]);
+        out[i] = {p.x, targetHeight - p.y};
+    }
+    return true;
+}
+} // namespace
+
 void Renderer::drawQuad(SDL_Texture* texture, const Affine& world, const Rect& local, const Rect& uv,
-                        Color4 color, Blend blend)
+                        Color4 color, Blend blend, const Rect* visibleUv)
 {
     if (!texture || color.a == 0) return;
     if (signing_) {
@@ -180,7 +203,12 @@ void Renderer::drawQuad(SDL_Texture* texture, const Affine& world, const Rect& l
     for (int i = 0; i < 4; ++i)
         quad[i] = {toTarget(world.apply(corners[i])), c, tex[i]};
     if (recordsNow()) {
-        record(texture, quad, blend);
+        // Only blending that leaves the destination as it is under a transparent sample.
+        SDL_FPoint reach[4];
+        const bool trims =
+            visibleUv && (blend == Blend::Normal || blend == Blend::Additive) &&
+            visibleCorners(static_cast<float>(levels_.back().height), world, local, uv, *visibleUv, reach);
+        record(texture, quad, blend, trims ? &reach : nullptr);
         return;
     }
     appendQuad(texture, quad, blend);
@@ -211,7 +239,26 @@ bool cut(SDL_Rect& r, const SDL_Rect& by)
 }
 } // namespace
 
-void Renderer::record(SDL_Texture* texture, const SDL_Vertex (&quad)[4], Blend blend)
+namespace {
+// The pixels a quad with these corners can write: their box and a margin.
+SDL_Rect pixelBox(const SDL_FPoint (&p)[4])
+{
+    float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+    for (const SDL_FPoint& q : p) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    // Far outside the target the box is cut before it can overflow an int.
+    auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    SDL_Rect box{px(std::floor(x0)) - kBoundsMargin, px(std::floor(y0)) - kBoundsMargin, 0, 0};
+    box.w = px(std::ceil(x1)) + kBoundsMargin - box.x;
+    box.h = px(std::ceil(y1)) + kBoundsMargin - box.y;
+    return box;
+}
+} // namespace
+
+void Renderer::record(SDL_Texture* texture, const SDL_Vertex (&quad)[4], Blend blend,
+                      const SDL_FPoint (*reach)[4])
 {
     DrawCommand cmd;
     cmd.source = source_;
@@ -225,20 +272,22 @@ void Renderer::record(SDL_Texture* texture, const SDL_Vertex (&quad)[4], Blend b
         cmd.clipped = true;
         cmd.clip = level.clips.back();
     }
-    float x0 = quad[0].position.x, x1 = x0, y0 = quad[0].position.y, y1 = y0;
-    for (const SDL_Vertex& v : quad) {
-        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) cmd.unbounded = true;
-        x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
-        y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    SDL_FPoint corners[4];
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = quad[i].position;
+        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) cmd.unbounded = true;
     }
     if (!cmd.unbounded) {
         const SDL_Rect whole{0, 0, level.width, level.height};
-        // Far outside the target the box is cut before it can overflow an int.
-        auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
-        cmd.bounds.x = px(std::floor(x0)) - kBoundsMargin;
-        cmd.bounds.y = px(std::floor(y0)) - kBoundsMargin;
-        cmd.bounds.w = px(std::ceil(x1)) + kBoundsMargin - cmd.bounds.x;
-        cmd.bounds.h = px(std::ceil(y1)) + kBoundsMargin - cmd.bounds.y;
+        cmd.bounds = pixelBox(corners);
+        if (reach) {
+            SDL_Rect visible = pixelBox(*reach);
+            SDL_Rect both{};
+            if (!SDL_IntersectRect(&visible, &cmd.bounds, &both)) both = {0, 0, 0, 0};
+            // Only the visible part is damaged and filled; finite corners keep the box finite.
+            cmd.trimmed = !SDL_RectEquals(&both, &cmd.bounds);
+            cmd.bounds = both;
+        }
         if (cut(cmd.bounds, whole) && cmd.clipped) cut(cmd.bounds, cmd.clip);
     }
     recording_->push_back(cmd);
@@ -272,6 +321,7 @@ void Renderer::replay(const std::vector<DrawCommand>& commands, const SDL_Rect& 
         if (cmd.clipped && !cut(clip, cmd.clip)) continue;
         SDL_Rect touched = cmd.bounds;
         if (!cmd.unbounded && !cut(touched, clip)) continue;
+        if (cmd.trimmed) clip = touched;
         if (!SDL_RectEquals(&clip, &current)) {
             flush();
             current = clip;

@@ -45,9 +45,11 @@ public:
     Size targetSize() const;
 
     // Draws the node-space rectangle `local` through `world`, sampling the texture's
-    // normalised rectangle `uv` (0,0 = top-left of the picture).
+    // normalised rectangle `uv` (0,0 = top-left of the picture). `visibleUv`, when given, is the
+    // part of the picture outside of which every sample is fully transparent (Texture::visibleUv):
+    // a recorded quad then damages, and its replay fills, only the pixels over that part.
     void drawQuad(SDL_Texture* texture, const Affine& world, const Rect& local, const Rect& uv, Color4 color,
-                  Blend blend);
+                  Blend blend, const Rect* visibleUv = nullptr);
     // Limits drawing to the bounding box of the world-space rectangle (intersected with any outer clip).
     void pushClip(const Rect& world);
     void popClip();
@@ -109,7 +111,8 @@ private:
     uint32_t ordinal_ = 0;
     int recordDepth_ = 0; // targets pushed during a recording walk: what is drawn there is drawn for real
     bool recordsNow() const { return recording_ && recordDepth_ == 0; }
-    void record(SDL_Texture* texture, const SDL_Vertex (&vertices)[4], Blend blend);
+    void record(SDL_Texture* texture, const SDL_Vertex (&vertices)[4], Blend blend,
+                const SDL_FPoint (*reach)[4]);
     void appendQuad(SDL_Texture* texture, const SDL_Vertex* vertices, Blend blend);
     void resetLevels();
     uint64_t signature_ = 0;

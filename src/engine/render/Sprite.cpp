@@ -69,8 +69,10 @@ void Sprite::draw(Renderer& renderer, const Affine& world)
     Size s = contentSize();
     // Over an opaque picture at full opacity blending changes nothing: skip reading what is below.
     const bool covers = blend_ == Blend::Normal && opacity() == 255 && texture_->isOpaque();
-    renderer.drawQuad(texture_->handle(renderer), world, {0, 0, s.width, s.height}, {0, 0, 1, 1},
-                      tintedColor(color(), opacity()), covers ? Blend::Opaque : blend_);
+    SDL_Texture* handle = texture_->handle(renderer); // uploading first tells what is visible
+    const Rect visible = texture_->visibleUv();
+    renderer.drawQuad(handle, world, {0, 0, s.width, s.height}, {0, 0, 1, 1}, tintedColor(color(), opacity()),
+                      covers ? Blend::Opaque : blend_, &visible);
 }
 
 } // namespace engine

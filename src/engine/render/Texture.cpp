@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -25,7 +27,7 @@ bool Texture::init(Image* image)
         return false;
     }
     image_ = image;
-    opaque_ = image->isOpaque();
+    takeLooks(*image);
     width_ = image->width();
     height_ = image->height();
     if (!fitsRenderer()) return false;
@@ -56,6 +58,21 @@ bool Texture::fitsRenderer()
 
 Texture::~Texture() { drop(); }
 
+void Texture::takeLooks(const Image& image)
+{
+    opaque_ = image.isOpaque();
+    // Linear filtering reads the next texel too: two texels of margin keep every sample that can
+    // see a visible texel inside.
+    constexpr int kFilterMargin = 2;
+    const Image::Box box = image.visibleBox();
+    const float w = static_cast<float>(image.width()), h = static_cast<float>(image.height());
+    const float x0 = static_cast<float>(std::max(0, box.x - kFilterMargin)) / w;
+    const float y0 = static_cast<float>(std::max(0, box.y - kFilterMargin)) / h;
+    const float x1 = static_cast<float>(std::min(image.width(), box.x + box.w + kFilterMargin)) / w;
+    const float y1 = static_cast<float>(std::min(image.height(), box.y + box.h + kFilterMargin)) / h;
+    visibleUv_ = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 void Texture::drop()
 {
     // A handle of a renderer that is gone was freed with it.
@@ -75,7 +92,7 @@ bool Texture::pixelsAtHand()
         return false;
     }
     image_ = again;
-    opaque_ = again->isOpaque();
+    takeLooks(*again);
     return true;
 }
 
@@ -112,7 +129,7 @@ bool Texture::update(Image* image)
         return false;
     }
     image_ = image;
-    opaque_ = image->isOpaque();
+    takeLooks(*image);
     sourceFile_.clear(); // the file no longer holds these pixels
     if (Renderer* owner = sdl_ ? Renderer::withId(rendererId_) : nullptr) {
         owner->flush(); // quads already gathered must still show the old pixels

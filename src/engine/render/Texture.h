@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Math.h"
 #include "engine/base/Object.h"
 #include "engine/render/Image.h"
 
@@ -32,6 +33,9 @@ public:
     Image* image() const { return image_.get(); }
     // The picture has no pixel that is not fully opaque (Image::isOpaque when made or updated).
     bool isOpaque() const { return opaque_; }
+    // The part of the picture (normalised, 0,0 = top-left) outside of which every sample is fully
+    // transparent, filtering included; the whole picture until its pixels have been seen.
+    Rect visibleUv() const { return visibleUv_; }
 
     // The SDL texture for this renderer, uploading first when needed; null when the upload fails.
     SDL_Texture* handle(Renderer& renderer);
@@ -49,6 +53,7 @@ private:
     bool fitsRenderer();
     bool upload(Renderer& renderer);
     bool pixelsAtHand();
+    void takeLooks(const Image& image);
     void drop();
 
     Ref<Image> image_;
@@ -58,6 +63,7 @@ private:
     uint64_t rendererId_ = 0;
     bool failed_ = false;
     bool opaque_ = false;
+    Rect visibleUv_{0, 0, 1, 1};
 };
 
 } // namespace engine

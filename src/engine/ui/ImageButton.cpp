@@ -61,8 +61,10 @@ void ImageButton::draw(Renderer& renderer, const Affine& world)
     Texture* t = currentTexture();
     if (!t) return;
     Size s = contentSize();
-    renderer.drawQuad(t->handle(renderer), world, {0, 0, s.width, s.height}, {0, 0, 1, 1},
-                      tintedColor(color(), opacity()), Blend::Normal);
+    SDL_Texture* handle = t->handle(renderer); // uploading first tells what is visible
+    const Rect visible = t->visibleUv();
+    renderer.drawQuad(handle, world, {0, 0, s.width, s.height}, {0, 0, 1, 1}, tintedColor(color(), opacity()),
+                      Blend::Normal, &visible);
 }
 
 } // namespace engine

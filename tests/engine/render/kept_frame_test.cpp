@@ -160,6 +160,76 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A picture decoded with wide transparent margins: only the pixels over its visible part are
+// damaged and filled, and what shows is still byte-equal to a full redraw, which draws the whole
+// quad. The visible block sits off-centre, so a trimmed area turned or mirrored would cut it.
+class TrimmedPictureTest : public KeptFrameTest {
+protected:
+    Ref<Sprite> decodedSparkle()
+    {
+        Ref<Image> image = Image::create(200, 160);
+        for (int y = 20; y < 44; ++y) {
+            for (int x = 130; x < 150; ++x) {
+                uint8_t* p = image->data() + (static_cast<size_t>(y) * 200 + x) * 4;
+                p[0] = 255, p[1] = static_cast<uint8_t>(x), p[2] = static_cast<uint8_t>(y * 4), p[3] = 190;
+            }
+        }
+        const std::string file = tempDir() + "/sparkle.png";
+        EXPECT_TRUE(image->save(file));
+        Ref<Image> decoded = Image::load(file);
+        EXPECT_TRUE(decoded);
+        Image::Box box = decoded->visibleBox();
+        EXPECT_EQ(box.x, 130);
+        EXPECT_EQ(box.y, 20);
+        EXPECT_EQ(box.w, 20);
+        EXPECT_EQ(box.h, 24);
+        Ref<Sprite> sparkle = Sprite::createFromImage(decoded.get());
+        sparkle->setName("sparkle");
+        sparkle->setPosition(400, 500);
+        parts.scene->addChild(sparkle);
+        return sparkle;
+    }
+};
+
+TEST_F(TrimmedPictureTest, RedrawsOnlyAroundTheVisiblePartAndMatchesAFullRedraw)
+{
+    Ref<Sprite> sparkle = decodedSparkle();
+    ASSERT_TRUE(frame());
+    const std::function<void()> changes[] = {
+        [&] { sparkle->setPosition(430, 470); },     [&] { sparkle->setRotation(30); },
+        [&] { sparkle->setScale(1.6f, -0.7f); },     [&] { sparkle->setOpacity(120); },
+        [&] { sparkle->setBlend(Blend::Additive); }, [&] { sparkle->setRotation(200); },
+    };
+    // The whole quad, old and new places, would be about 2 x 200 x 160 pixels.
+    constexpr int64_t kAroundTheBlock = 2 * 64 * 64;
+    for (const auto& change : changes) {
+        change();
+        EXPECT_TRUE(frame());
+        EXPECT_GT(kept->redrawnPixels(), 0);
+        EXPECT_LT(kept->redrawnPixels(), kAroundTheBlock);
+    }
+    EXPECT_EQ(check->framesDiffering(), 0) << check->firstDifference();
+}
+
+TEST_F(TrimmedPictureTest, APictureWhosePixelsChangeIsDrawnWhole)
+{
+    Ref<Sprite> sparkle = decodedSparkle();
+    ASSERT_TRUE(frame());
+    // Paint outside the block the picture was decoded with: the texture must not keep the old box.
+    Ref<Image> repainted = Image::load(tempDir() + "/sparkle.png");
+    ASSERT_TRUE(repainted);
+    for (size_t i = 0; i < 200 * 4 * 10; i += 4)
+        repainted->data()[i] = 40, repainted->data()[i + 3] = 255;
+    repainted->touch();
+    EXPECT_EQ(repainted->visibleBox().w, 200);
+    sparkle->texture()->update(repainted.get());
+    EXPECT_TRUE(frame());
+    sparkle->setPosition(420, 520);
+    EXPECT_TRUE(frame());
+    EXPECT_GT(kept->redrawnPixels(), 200 * 160) << "the whole quad, old and new places";
+    EXPECT_EQ(check->framesDiffering(), 0) << check->firstDifference();
+}
+
 // The check itself: pixels changed behind the renderer's back (no revision noted) cannot be
 // seen by the kept frame, and the comparison names the frame and the node drawn there.
 using RedrawCheckTest = KeptFrameTest;
