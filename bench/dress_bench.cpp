@@ -4,6 +4,7 @@
 // One frame step (actions, halos, blinks) and the drawing of the frame, finished (one pixel read
 // back). Reports the median of the timed frames as "median_ms".
 #include "BenchShell.h"
+#include "PaintedNails.h"
 
 #include "app/TeskData.h"
 #include "app/TeskEffectLayer.h"
@@ -24,24 +25,6 @@ namespace {
 
 using bench::kHeight;
 using bench::kWidth;
-
-// Each painted nail as the drawing view keeps it (the show benchmark's nails).
-void paintEveryNail()
-{
-    TeskData* data = TeskData::getInstance();
-    for (size_t n = 0; n < TeskData::kNailCount; ++n) {
-        Ref<RenderTarget> nail = RenderTarget::create(kWidth, kHeight);
-        Ref<Sprite> polish = Sprite::create("4-1/B3_0016_1.png");
-        nail->beginWithClear({0, 0, 0, 0});
-        if (polish) {
-            polish->setPosition(kWidth / 2.0f, kHeight / 2.0f);
-            nail->draw(polish.get());
-        }
-        nail->end();
-        nail->setContentSize({90, 120});
-        data->ZhiJiaList[n] = nail;
-    }
-}
 
 DressView* dressView()
 {
@@ -138,7 +121,7 @@ void BM_DressFrame(benchmark::State& state)
     bench::startHeadlessOnce("gp_dress_bench");
     bench::assembleShell();
     bench::launchShell();
-    paintEveryNail();
+    bench::paintEveryNail();
     TeskScreenManager::getInstance()->changeScene(SCENE_DRESS);
     Director::get().advance(120);
     DressView* view = dressView();

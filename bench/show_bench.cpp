@@ -2,6 +2,7 @@
 // every accessory place filled: one frame step (actions, sparkles, blinks) and the drawing of the
 // frame, finished (one pixel read back). Reports the median of the timed frames as "median_ms".
 #include "BenchShell.h"
+#include "PaintedNails.h"
 
 #include "app/ShellPlugins.h"
 #include "app/TeskData.h"
@@ -21,25 +22,6 @@ namespace {
 using bench::kHeight;
 using bench::kWidth;
 
-// Each painted nail as the drawing view keeps it: a window-sized picture holding the nail's
-// polish around the anchor, its content size the nail's size on screen.
-void paintEveryNail()
-{
-    TeskData* data = TeskData::getInstance();
-    for (size_t n = 0; n < TeskData::kNailCount; ++n) {
-        Ref<RenderTarget> nail = RenderTarget::create(kWidth, kHeight);
-        Ref<Sprite> polish = Sprite::create("4-1/B3_0016_1.png");
-        nail->beginWithClear({0, 0, 0, 0});
-        if (polish) {
-            polish->setPosition(kWidth / 2.0f, kHeight / 2.0f);
-            nail->draw(polish.get());
-        }
-        nail->end();
-        nail->setContentSize({90, 120});
-        data->ZhiJiaList[n] = nail;
-    }
-}
-
 void fillEveryPlace()
 {
     TeskData* data = TeskData::getInstance();
@@ -58,7 +40,7 @@ void enterShow(CURRENTSCENE scene)
     bench::assembleShell();
     ShellPlugins::get().makeYouMayLike = nullptr; // the scene itself, not the popup over it
     bench::launchShell();
-    paintEveryNail();
+    bench::paintEveryNail();
     fillEveryPlace();
     TeskScreenManager::getInstance()->changeScene(scene);
     Director::get().advance(120);

@@ -20,4 +20,5 @@ endif()
 pkg_check_modules(SDL2_ALONE REQUIRED IMPORTED_TARGET sdl2)
 add_executable(window_floor bench/floor/window_floor.cpp)
 target_link_libraries(window_floor PRIVATE PkgConfig::SDL2_ALONE gp_warnings)
+target_include_directories(window_floor PRIVATE ${CMAKE_BINARY_DIR}/include/engine) # GlContext.h
 set_target_properties(window_floor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

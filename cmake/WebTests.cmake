@@ -5,8 +5,7 @@ find_program(GP_CHROMIUM chromium)
 find_program(GP_NODE node)
 if(GP_WEB_TESTS AND GP_CHROMIUM AND GP_NODE)
   add_test(NAME web_BrowserPlaysLikeTheNativeGame
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run ${CMAKE_SOURCE_DIR}/build-web/site ${CMAKE_BINARY_DIR}
-            --test-reporter=spec)
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run ${CMAKE_SOURCE_DIR}/build-web/site ${CMAKE_BINARY_DIR})
   set_tests_properties(web_BrowserPlaysLikeTheNativeGame PROPERTIES TIMEOUT 900
     ENVIRONMENT "CHROMIUM=${GP_CHROMIUM}")
 elseif(GP_WEB_TESTS)

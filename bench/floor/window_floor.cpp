@@ -2,6 +2,8 @@
 // opens the renderer the game opens (GL, with the same context attributes, linear scaling, a
 // hidden window headless), at the same size, and presents one frame.
 //   build/bench/window_floor [WxH]     (default 540x960)
+#include "engine/render/GlContext.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -18,14 +20,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "window_floor: no video: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    engine::askForGlContext(); // the game's own context attributes (header only: no engine linked)
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;

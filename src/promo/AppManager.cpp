@@ -325,7 +325,8 @@ int AppManager::iconSide()
     return std::max(1, static_cast<int>(std::ceil(std::max(frame, bubble))));
 }
 
-bool AppManager::sameIconOnItsWay(const std::string& url) const
+const APP_TYPE*
+AppManager::findRecord(const std::function<bool(const APP_TYPE&, const std::string& tag)>& test) const
 {
     struct Named {
         const std::vector<APP_TYPE>& list;
@@ -334,23 +335,21 @@ bool AppManager::sameIconOnItsWay(const std::string& url) const
     for (const Named& n :
          {Named{tuiChuList, "tuichu_"}, Named{xinList, "xin_"}, Named{huoBaoList, "huobao_"}})
         for (const APP_TYPE& app : n.list)
-            if (!app.icon && app.app_image == url &&
-                ishadValueFromVector(pngRequestTags, n.prefix + app.app_name))
-                return true;
-    return false;
+            if (test(app, n.prefix + app.app_name)) return &app;
+    return nullptr;
+}
+
+bool AppManager::sameIconOnItsWay(const std::string& url) const
+{
+    return findRecord([&](const APP_TYPE& app, const std::string& tag) {
+        return !app.icon && app.app_image == url && ishadValueFromVector(pngRequestTags, tag);
+    });
 }
 
 std::string AppManager::iconUrlOfTag(const std::string& tag) const
 {
-    struct Named {
-        const std::vector<APP_TYPE>& list;
-        const char* prefix;
-    };
-    for (const Named& n :
-         {Named{tuiChuList, "tuichu_"}, Named{xinList, "xin_"}, Named{huoBaoList, "huobao_"}})
-        for (const APP_TYPE& app : n.list)
-            if (n.prefix + app.app_name == tag) return app.app_image;
-    return "";
+    const APP_TYPE* app = findRecord([&](const APP_TYPE&, const std::string& t) { return t == tag; });
+    return app ? app->app_image : "";
 }
 
 void AppManager::onIconFailed(const std::string& tag, const std::string& url, const std::string& why)

@@ -4,6 +4,7 @@
 #include "promo/Backoff.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -105,6 +106,10 @@ private:
     void onIconFailed(const std::string& tag, const std::string& url, const std::string& why);
     // Sets the picture of the records of `tag` and of every record with the picture address `url`.
     void setIcon(const std::string& tag, const std::string& url, const engine::Ref<engine::Image>& image);
+    // The first record of the three lists for which `test` holds, given the record and its icon's
+    // download tag ("tuichu_", "xin_" or "huobao_" and its name); null when none does.
+    const APP_TYPE*
+    findRecord(const std::function<bool(const APP_TYPE&, const std::string& tag)>& test) const;
     // A record of any list with the same picture address whose download is on its way.
     bool sameIconOnItsWay(const std::string& url) const;
     // The address the download of `tag` was sent for ("" when none is known).

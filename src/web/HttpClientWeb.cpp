@@ -31,17 +31,6 @@ struct Request {
     int framesWaited = 0; // frames of a run on the virtual clock that waited for it
 };
 
-void runTransform(const HttpClient::Transform& transform, HttpResponse& r)
-{
-    try {
-        r.decoded = transform(r.body);
-    } catch (const std::exception& e) {
-        r.ok = false;
-        r.error = std::string("the answer could not be processed: ") + e.what();
-        r.decoded.reset();
-    }
-}
-
 } // namespace
 
 struct HttpClient::Worker {
@@ -141,7 +130,7 @@ void HttpClient::Worker::finish(emscripten_fetch_t* fetch, bool transferOk)
     emscripten_fetch_close(fetch);
     // There is no worker thread here: the transform runs now, between two of the browser's frames,
     // so its completion still finds its result ready in the next frame step.
-    if (r.ok && req.transform && req.generation == generation) runTransform(req.transform, r);
+    if (r.ok && req.transform && req.generation == generation) HttpClient::runTransform(req.transform, r);
     deliver(req.generation, std::move(req.done), std::move(r));
     if (!closed) startWaiting();
 }

@@ -2,6 +2,8 @@
 // by the same GL renderer and paced like the game's window loop (a step, then a sleep for the rest
 // of the 1/60 s). It runs until it is closed or for the seconds given.
 //   idle-floor [--size WxH] [--seconds S]
+#include "engine/render/GlContext.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -57,13 +59,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "idle-floor: no video: %s\n", SDL_GetError());
         return 1;
     }
-    // The game's context attributes, so both draw into the same kind of buffers.
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    engine::askForGlContext(); // the game's own context attributes (header only: no engine linked)
     SDL_Window* window =
         SDL_CreateWindow("idle floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                          SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);

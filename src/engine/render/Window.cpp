@@ -1,5 +1,7 @@
 #include "engine/render/Window.h"
 
+#include "engine/render/GlContext.h"
+
 #include "engine/base/Log.h"
 #include "engine/input/Listener.h"
 #include "engine/render/Image.h"
@@ -19,17 +21,6 @@ namespace {
 Window* currentWindow = nullptr;
 std::vector<Window*> liveWindows; // oldest first
 
-void askForGlContext()
-{
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-}
 } // namespace
 
 Ref<Window> Window::create(const Options& options) { return make<Window>(options); }

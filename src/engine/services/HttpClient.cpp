@@ -86,18 +86,6 @@ void setTransforming(Gate& gate, uint64_t id)
     ++gate.transforming;
 }
 
-// Runs on the worker thread; a transform that throws turns the answer into a failed one.
-void runTransform(const HttpClient::Transform& transform, HttpResponse& r)
-{
-    try {
-        r.decoded = transform(r.body);
-    } catch (const std::exception& e) {
-        r.ok = false;
-        r.error = std::string("the answer could not be processed: ") + e.what();
-        r.decoded.reset();
-    }
-}
-
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     auto* req = static_cast<Request*>(user);
@@ -289,7 +277,7 @@ void HttpClient::Worker::finish(std::unique_ptr<Request> req, CURLcode code)
     // A request cancelled meanwhile is not worth the work: its completion never runs.
     if (r.ok && req->transform && req->generation == gate->generation) {
         setTransforming(*gate, req->id);
-        runTransform(req->transform, r);
+        HttpClient::runTransform(req->transform, r);
     }
     deliver(gate, req->id, req->generation, std::move(req->done), std::move(r));
 }

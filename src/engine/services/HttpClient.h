@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,6 +93,19 @@ public:
     // and for leaving a state whose answers nobody wants any more.
     void cancelAll();
     void shutdown();
+
+    // Runs a request's transform on its body (on the worker thread where there is one); a
+    // transform that throws turns the answer into a failed one.
+    static void runTransform(const Transform& transform, HttpResponse& r)
+    {
+        try {
+            r.decoded = transform(r.body);
+        } catch (const std::exception& e) {
+            r.ok = false;
+            r.error = std::string("the answer could not be processed: ") + e.what();
+            r.decoded.reset();
+        }
+    }
 
 private:
     struct Worker;
